@@ -39,16 +39,4 @@ void MainWindow::_refresh_menu_translations() {}
 void MainWindow::toggle_theme() {}
 void MainWindow::apply_theme() {}
 void MainWindow::update_theme_icon() {}
-void MainWindow::load_settings() {}
-void MainWindow::save_settings() {}
-void MainWindow::open_settings() {}
-void MainWindow::perform_autosave() {}
-void MainWindow::project_properties() {}
-void MainWindow::new_project() {}
-void MainWindow::open_project() {}
-bool MainWindow::save_project() { return false; }
-void MainWindow::save_project_as() {}
-void MainWindow::close_project() {}
-void MainWindow::load_points_from_txt() {}
-void MainWindow::menu_points_load_dxf() {}
 void MainWindow::closeEvent(QCloseEvent* event) { event->accept(); }

@@ -1,0 +1,3 @@
+target_sources(korvel_editor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_settings.cpp
+)

@@ -1,0 +1,8 @@
+target_sources(korvel_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/language.cpp
+)
+target_sources(korvel_editor PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_history.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window_language.cpp
+)
