@@ -39,8 +39,8 @@ public:
     bool _reopen_view_menu_flag = false;
 
     // ---- Settings (app/main_window_settings.cpp) --------------------------
-    QString autosave_path;
-    int autosave_interval = 5;  // minutes
+    QString autosave_path = QStringLiteral("AutoSave");
+    int autosave_interval = 10;  // minutes
     int cross_cursor_size = 15;
     QString language = QStringLiteral("Русский");
     QTimer* autosave_timer = nullptr;
@@ -148,6 +148,7 @@ public:
     void load_settings();
     void save_settings();
     void open_settings();
+    void setup_autosave_timer(int interval_minutes);
     void perform_autosave();
 
     // ---- Project properties (gui/dialogs, app/main_window_properties.cpp) --

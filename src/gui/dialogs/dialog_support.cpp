@@ -1,0 +1,112 @@
+#include "gui/dialogs/dialog_support.h"
+
+#include <QFileDialog>
+#include <QWidget>
+#include <filesystem>
+#include <system_error>
+
+#include "app/main_window.h"
+
+namespace korvel::dialogs {
+
+namespace {
+
+MessageHook& message_hook() {
+    static MessageHook hook;
+    return hook;
+}
+
+FolderHook& folder_hook() {
+    static FolderHook hook;
+    return hook;
+}
+
+const MainWindow* main_window_of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* window = qobject_cast<const MainWindow*>(w)) return window;
+    return nullptr;
+}
+
+}  // namespace
+
+DialogLanguage dialog_language_of(const QString& t) {
+    if (t.contains(QStringLiteral("English")) || t.contains(QStringLiteral("Англ"))) return DialogLanguage::English;
+    if (t.contains(QStringLiteral("中國")) || t.contains(QStringLiteral("Китай"))) return DialogLanguage::Chinese;
+    return DialogLanguage::Russian;
+}
+
+QString parent_language(const QWidget* parent) {
+    const MainWindow* window = main_window_of(parent);
+    return window ? window->language : QStringLiteral("Русский");
+}
+
+bool parent_is_dark(const QWidget* parent) {
+    const MainWindow* window = main_window_of(parent);
+    return window && window->is_dark_theme;
+}
+
+QString parent_project_name(const QWidget* parent) {
+    const MainWindow* window = main_window_of(parent);
+    return window ? QString::fromStdString(window->project.project_name) : QString();
+}
+
+QString pick(DialogLanguage lang, const QString& ru, const QString& en, const QString& zh) {
+    switch (lang) {
+        case DialogLanguage::English: return en;
+        case DialogLanguage::Chinese: return zh;
+        default: return ru;
+    }
+}
+
+QString dialog_style_sheet(bool dark, bool with_spin_and_combo) {
+    const QString button = dark ? QStringLiteral(
+                                      "QPushButton { background-color: #404040; color: #FFFFFF; "
+                                      "border: 1px solid #555555; padding: 6px 12px; border-radius: 3px; }\n"
+                                      "QPushButton:hover { background-color: #505050; }\n"
+                                      "QPushButton:pressed { background-color: #606060; }\n")
+                                : QStringLiteral(
+                                      "QPushButton { background-color: #E1E1E1; color: #000000; "
+                                      "border: 1px solid #CCCCCC; padding: 6px 12px; border-radius: 3px; }\n"
+                                      "QPushButton:hover { background-color: #D1D1D1; }\n"
+                                      "QPushButton:pressed { background-color: #C1C1C1; }\n");
+    const QString field = dark ? QStringLiteral(
+                                     "{ background-color: #3E3E42; color: #FFFFFF; "
+                                     "border: 1px solid #555555; padding: 2px; }\n")
+                               : QStringLiteral(
+                                     "{ background-color: #FFFFFF; color: #000000; "
+                                     "border: 1px solid #CCCCCC; padding: 2px; }\n");
+    QString sheet = button + QStringLiteral("QLineEdit ") + field;
+    if (with_spin_and_combo) sheet += QStringLiteral("QSpinBox, QComboBox ") + field;
+    return sheet;
+}
+
+void set_message_hook(MessageHook hook) { message_hook() = std::move(hook); }
+
+QMessageBox::StandardButton show_message(QWidget* parent, const MessageRequest& r) {
+    if (message_hook()) return message_hook()(r);
+    QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
+    if (r.default_button != QMessageBox::NoButton) box.setDefaultButton(r.default_button);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton show_message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                         const QString& text, QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton default_button) {
+    return show_message(parent, MessageRequest{icon, title, text, buttons, default_button});
+}
+
+void set_folder_hook(FolderHook hook) { folder_hook() = std::move(hook); }
+
+QString choose_folder(QWidget* parent, const QString& title, const QString& start) {
+    if (folder_hook()) return folder_hook()(title, start);
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+}
+
+QString create_folder(const QString& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()), ec);
+    if (ec) return QString::fromStdString(ec.message());
+    return {};
+}
+
+}  // namespace korvel::dialogs
