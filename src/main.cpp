@@ -1,11 +1,20 @@
 // Korvel: start-up sequence.
 #include <QApplication>
+#include <QSplashScreen>
+#include <QTimer>
 
 #include "app/main_window.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    korvel_shell::enter_data_directory();
+    auto splash = korvel_shell::show_splash();
     MainWindow window;
     window.showMaximized();
+    QTimer::singleShot(3000, &window, [&] {
+        splash->finish(&window);
+        window.showMaximized();
+    });
     return app.exec();
 }

@@ -21,6 +21,7 @@
 #include "model/scene.h"
 
 class DrawingWidget;
+class QMessageBox;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     bool is_dark_theme = false;
     bool debug_mode = false;
     bool _reopen_view_menu_flag = false;
+    // When set, the shell's message boxes are handed to it instead of being
+    // run modally; it returns the button that answers them (tests use it).
+    std::function<int(QMessageBox&)> message_box_hook;
 
     // ---- Settings (app/main_window_settings.cpp) --------------------------
     QString autosave_path = QStringLiteral("AutoSave");
@@ -127,6 +131,9 @@ public:
     void _on_view_menu_about_to_hide();
     void _reopen_view_menu();
     void menu_map_zoom_window();
+    int run_message_box(QMessageBox& box);
+    void create_status_bar();
+    QString _slogan() const;
 
     // ---- Menus and toolbar (app/main_window_menus.cpp) ---------------------
     void create_menus();
@@ -143,6 +150,10 @@ public:
     void toggle_theme();
     void apply_theme();
     void update_theme_icon();
+    void set_light_theme();
+    void set_dark_theme();
+    QString _lang_code() const;
+    std::pair<QString, QString> _coord_prefixes() const;
 
     // ---- Settings and autosave (app/main_window_settings.cpp) --------------
     void load_settings();
