@@ -1,0 +1,151 @@
+#include "batch/batch_cli.h"
+
+#include <ostream>
+
+#include "batch/batch_commands.h"
+
+namespace korvel::batch {
+
+namespace {
+
+const char* const kCommands[] = {"import", "boundary", "tin", "info"};
+
+bool is_command(const std::string& s) {
+    for (const char* c : kCommands)
+        if (s == c) return true;
+    return false;
+}
+
+// Options each command accepts, with whether they take a value.
+bool accepts(const std::string& command, const std::string& option) {
+    if (option == "--help" || option == "-h" || option == "--lang") return true;
+    if (command == "import")
+        return option == "-o" || option == "--name" || option == "--scale" || option == "--interval" ||
+               option == "--index-step";
+    if (command == "boundary") return option == "-o" || option == "--hull";
+    if (command == "tin") return option == "-o";
+    return false;
+}
+
+}  // namespace
+
+std::string usage_text(const std::string& command) {
+    if (command == "import")
+        return "usage: korvel-batch import FILE -o PROJECT.json [--name NAME] [--scale N] [--interval M] "
+               "[--index-step M] [--lang ru|en|zh]\n"
+               "  Reads points from a text file (name, north, east, height [, annotation]: the northing comes\n"
+               "  first) or from the POINT entities of a DXF drawing (by the .dxf extension) and writes a new\n"
+               "  project. The name defaults to the output file's base name; the folder is its folder.\n";
+    if (command == "boundary")
+        return "usage: korvel-batch boundary PROJECT.json --hull [-o OUT.json] [--lang ru|en|zh]\n"
+               "  Adds the automatic boundary: the convex hull ring of all points.\n";
+    if (command == "tin")
+        return "usage: korvel-batch tin PROJECT.json [-o OUT.json] [--lang ru|en|zh]\n"
+               "  Builds the TIN inside the project's boundaries, regenerates the contours and the grid.\n";
+    if (command == "info")
+        return "usage: korvel-batch info PROJECT.json\n"
+               "  Prints the project's properties and the number of each kind of element.\n";
+    return "usage: korvel-batch COMMAND [OPTIONS]\n"
+           "The Korvel surface pipeline from the command line.\n\n"
+           "commands:\n"
+           "  import FILE -o PROJECT.json   new project from a points file (text or DXF)\n"
+           "  boundary PROJECT.json --hull  add the convex hull boundary\n"
+           "  tin PROJECT.json              build the TIN, contours and grid\n"
+           "  info PROJECT.json             print the project's contents\n\n"
+           "Without -o, boundary and tin rewrite the project in place; a failing command writes nothing.\n"
+           "Messages follow --lang ru|en|zh (Russian by default). 'korvel-batch COMMAND --help' for more.\n";
+}
+
+std::optional<Request> parse_arguments(const std::vector<std::string>& args, std::ostream& err) {
+    Request r;
+    if (args.empty()) {
+        err << "korvel-batch: no command given (try --help)\n";
+        return std::nullopt;
+    }
+    size_t i = 0;
+    if (args[0] == "--help" || args[0] == "-h") {
+        r.help = true;
+        return r;
+    }
+    if (!is_command(args[0])) {
+        err << "korvel-batch: unknown command '" << args[0] << "' (try --help)\n";
+        return std::nullopt;
+    }
+    r.command = args[i++];
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.size() > 1 && a[0] == '-') {
+            if (!accepts(r.command, a)) {
+                err << "korvel-batch: unknown option '" << a << "' for " << r.command << "\n";
+                return std::nullopt;
+            }
+            if (a == "--help" || a == "-h") {
+                r.help = true;
+                return r;
+            }
+            if (a == "--hull") {
+                r.hull = true;
+                continue;
+            }
+            if (i + 1 >= args.size()) {
+                err << "korvel-batch: option '" << a << "' needs a value\n";
+                return std::nullopt;
+            }
+            const std::string& v = args[++i];
+            if (a == "-o") r.output = v;
+            else if (a == "--name") r.name = v;
+            else if (a == "--scale") r.scale = v;
+            else if (a == "--interval") r.interval = v;
+            else if (a == "--index-step") r.index_step = v;
+            else if (a == "--lang") {
+                if (v == "ru") r.lang = Language::Russian;
+                else if (v == "en") r.lang = Language::English;
+                else if (v == "zh") r.lang = Language::Chinese;
+                else {
+                    err << "korvel-batch: --lang takes ru, en or zh, not '" << v << "'\n";
+                    return std::nullopt;
+                }
+            }
+            continue;
+        }
+        if (!r.input.empty()) {
+            err << "korvel-batch: unexpected argument '" << a << "'\n";
+            return std::nullopt;
+        }
+        r.input = a;
+    }
+    if (r.input.empty()) {
+        err << "korvel-batch: " << r.command << " needs " << (r.command == "import" ? "a points file" : "a project file")
+            << " (try korvel-batch " << r.command << " --help)\n";
+        return std::nullopt;
+    }
+    if (r.command == "import" && !r.output) {
+        err << "korvel-batch: import needs -o PROJECT.json\n";
+        return std::nullopt;
+    }
+    if (r.command == "boundary" && !r.hull) {
+        err << "korvel-batch: boundary needs --hull (the only boundary the tool can make)\n";
+        return std::nullopt;
+    }
+    return r;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto request = parse_arguments(args, err);
+    if (!request) return 2;
+    if (request->help) {
+        out << usage_text(request->command);
+        return 0;
+    }
+    try {
+        if (request->command == "import") return run_import(*request, out, err);
+        if (request->command == "boundary") return run_boundary(*request, out, err);
+        if (request->command == "tin") return run_tin(*request, out, err);
+        return run_info(*request, out, err);
+    } catch (const std::exception& e) {
+        err << "korvel-batch: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace korvel::batch

@@ -1,0 +1,34 @@
+#pragma once
+// Command-line front of korvel-batch: parses the arguments into a request and
+// runs it. Everything the tool computes goes through the same core calls as
+// the editor's menu handlers; this layer only parses, reports and writes.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/language.h"
+
+namespace korvel::batch {
+
+struct Request {
+    std::string command;  // import, boundary, tin, info
+    std::string input;    // FILE or PROJECT.json
+    std::optional<std::string> output;
+    std::optional<std::string> name;
+    std::optional<std::string> scale, interval, index_step;
+    bool hull = false;
+    bool help = false;
+    Language lang = Language::Russian;
+};
+
+// Parses argv (without the program name). Returns nothing and writes a
+// one-line error to `err` when the arguments are wrong.
+std::optional<Request> parse_arguments(const std::vector<std::string>& args, std::ostream& err);
+
+std::string usage_text(const std::string& command);
+
+// Runs the tool; the result is the process exit status.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace korvel::batch
