@@ -1,5 +1,6 @@
 #include "app/autosave_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -98,7 +99,7 @@ void append_tail(std::string& out, const AutosaveContent& c) {
 template <class Sink>
 void produce_autosave(const AutosaveContent& c, size_t chunk, Sink&& sink) {
     std::string out;
-    out.reserve(chunk + 4096);
+    out.reserve(std::min<size_t>(chunk, size_t(1) << 20) + 4096);
     append_head(out, c);
     const size_t count = c.points ? c.points->size() : 0;
     if (count == 0) {
