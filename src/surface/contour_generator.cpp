@@ -1,0 +1,273 @@
+// Levels, triangle intersection, splitting at level vertices and snapping.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "surface/cell_grid.h"
+#include "surface/contour_internal.h"
+
+namespace korvel::contour_detail {
+
+namespace {
+
+struct Corner {
+    double e, n, z;
+};
+
+double round6(double v) { return std::nearbyint(v * 1e6) / 1e6; }
+
+bool usable(const TinTriangle& t) {
+    if (!t.a || !t.b || !t.c) return false;
+    for (int k = 0; k < 3; ++k) {
+        const Point& p = *t[k];
+        if (!std::isfinite(p.east) || !std::isfinite(p.north) || !std::isfinite(p.height)) return false;
+    }
+    return true;
+}
+
+struct LevelState {
+    std::vector<Segment> segments;
+    std::vector<EastNorth> vertices;
+};
+
+// Splits the level's segments at level vertices that lie inside a segment.
+void split_at_vertices(LevelState& level, double split_tol, double end_tol) {
+    std::vector<Segment>& segs = level.segments;
+    const std::size_t original = segs.size();
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0, span = 0;
+    for (const Segment& s : segs) {
+        x0 = std::min({x0, s.a.east, s.b.east}), x1 = std::max({x1, s.a.east, s.b.east});
+        y0 = std::min({y0, s.a.north, s.b.north}), y1 = std::max({y1, s.a.north, s.b.north});
+        span += std::max(std::fabs(s.b.east - s.a.east), std::fabs(s.b.north - s.a.north));
+    }
+    CellGrid grid;
+    grid.init(x0, y0, x1, y1, original, std::max(split_tol, span / static_cast<double>(original)));
+    grid.build(original, [&](std::size_t i, double& bx0, double& by0, double& bx1, double& by1) {
+        const Segment& s = segs[i];
+        bx0 = std::min(s.a.east, s.b.east), bx1 = std::max(s.a.east, s.b.east);
+        by0 = std::min(s.a.north, s.b.north), by1 = std::max(s.a.north, s.b.north);
+    });
+    // A piece split off a segment lies within that segment's box, so the grid
+    // finds it through the original: every original keeps its pieces.
+    std::vector<std::vector<std::uint32_t>> pieces;
+    std::vector<std::uint32_t> order;    // segment ids in list order, built on the first split
+    std::vector<std::uint32_t> pos;      // position of each id in `order`
+    std::vector<std::uint32_t> stamp(original, 0);
+    std::uint32_t query_no = 0;
+    bool pos_valid = false;
+
+    auto list_position = [&](std::uint32_t id) -> std::uint32_t {
+        if (order.empty()) return id;
+        if (!pos_valid) {
+            pos.assign(segs.size(), 0);
+            for (std::uint32_t k = 0; k < order.size(); ++k) pos[order[k]] = k;
+            pos_valid = true;
+        }
+        return pos[id];
+    };
+
+    for (const EastNorth& v : level.vertices) {
+        ++query_no;
+        bool at_end = false;
+        double best_d = std::numeric_limits<double>::infinity();
+        std::int64_t best = -1;
+        auto consider = [&](std::uint32_t id) {
+            const Segment& s = segs[id];
+            if ((std::fabs(s.a.east - v.east) <= end_tol && std::fabs(s.a.north - v.north) <= end_tol) ||
+                (std::fabs(s.b.east - v.east) <= end_tol && std::fabs(s.b.north - v.north) <= end_tol)) {
+                at_end = true;
+                return;
+            }
+            double t, d2;
+            project_on_segment(v, s.a, s.b, t, d2);
+            if (!strictly_inside(t)) return;
+            const double d = std::sqrt(d2);
+            if (d > split_tol) return;
+            if (d < best_d || (d == best_d && list_position(id) < list_position(static_cast<std::uint32_t>(best))))
+                best_d = d, best = id;
+        };
+        grid.query(v.east - split_tol, v.north - split_tol, v.east + split_tol, v.north + split_tol,
+                   [&](std::uint32_t id) {
+                       if (at_end || stamp[id] == query_no) return;
+                       stamp[id] = query_no;
+                       consider(id);
+                       if (!pieces.empty() && id < pieces.size())
+                           for (std::uint32_t piece : pieces[id]) consider(piece);
+                   });
+        if (at_end || best < 0) continue;
+        // Replace the segment by (start, v) and (v, end), the second right after the first.
+        const auto k = static_cast<std::uint32_t>(best);
+        if (order.empty()) {
+            order.resize(segs.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        }
+        const std::uint32_t at = list_position(k);
+        const auto added = static_cast<std::uint32_t>(segs.size());
+        segs.push_back({v, segs[k].b});
+        segs[k].b = v;
+        std::uint32_t root = k;
+        if (k >= original) {  // find the original this piece came from
+            for (std::uint32_t r = 0; r < pieces.size(); ++r)
+                if (std::find(pieces[r].begin(), pieces[r].end(), k) != pieces[r].end()) root = r;
+        }
+        if (pieces.size() < original) pieces.resize(original);
+        pieces[root].push_back(added);
+        order.insert(order.begin() + at + 1, added);
+        pos_valid = false;
+    }
+    if (!order.empty()) {
+        std::vector<Segment> ordered;
+        ordered.reserve(order.size());
+        for (std::uint32_t id : order) ordered.push_back(segs[id]);
+        segs.swap(ordered);
+    }
+}
+
+// Every segment end within 0.001 of a level vertex takes the first such vertex's position.
+void snap_to_vertices(LevelState& level) {
+    constexpr double tol = 0.001;
+    const std::vector<EastNorth>& verts = level.vertices;
+    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (const EastNorth& v : verts)
+        x0 = std::min(x0, v.east), x1 = std::max(x1, v.east), y0 = std::min(y0, v.north), y1 = std::max(y1, v.north);
+    CellGrid grid;
+    grid.init(x0, y0, x1, y1, verts.size(), tol);
+    grid.build(verts.size(), [&](std::size_t i, double& bx0, double& by0, double& bx1, double& by1) {
+        bx0 = bx1 = verts[i].east, by0 = by1 = verts[i].north;
+    });
+    auto snap = [&](EastNorth& p) {
+        if (p.east < x0 - tol || p.east > x1 + tol || p.north < y0 - tol || p.north > y1 + tol) return;
+        std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
+        grid.query(p.east - tol, p.north - tol, p.east + tol, p.north + tol, [&](std::uint32_t i) {
+            if (i < first && std::fabs(verts[i].east - p.east) <= tol && std::fabs(verts[i].north - p.north) <= tol)
+                first = i;
+        });
+        if (first != std::numeric_limits<std::uint32_t>::max()) p = verts[first];
+    };
+    for (Segment& s : level.segments) {
+        snap(s.a);
+        snap(s.b);
+    }
+}
+
+}  // namespace
+
+std::vector<LevelSegments> level_segments(const std::vector<TinTriangle>& triangles, double step) {
+    if (triangles.empty() || !(step > 0) || !std::isfinite(step)) return {};
+
+    double zmin = std::numeric_limits<double>::infinity(), zmax = -zmin;
+    double emin = zmin, emax = -zmin, nmin = zmin, nmax = -zmin;
+    std::size_t valid = 0;
+    for (const TinTriangle& t : triangles) {
+        if (!usable(t)) continue;
+        ++valid;
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = *t[k];
+            zmin = std::min(zmin, p.height), zmax = std::max(zmax, p.height);
+            emin = std::min(emin, p.east), emax = std::max(emax, p.east);
+            nmin = std::min(nmin, p.north), nmax = std::max(nmax, p.north);
+        }
+    }
+    if (valid == 0) return {};
+
+    // Levels: repeated addition from the first multiple of step at or below zmin.
+    double first = std::floor(zmin / step) * step;
+    if (first > zmin) first -= step;
+    std::vector<double> levels;
+    for (double v = first; v <= zmax + 1e-9 && levels.size() < 10000; v += step) {
+        const double r = round6(v);
+        if (levels.empty() || r != levels.back()) levels.push_back(r);
+    }
+    const double eps = std::max(1e-6, std::fabs(step) * 1e-6);
+
+    std::vector<LevelState> state(levels.size());
+    std::vector<std::size_t> with_segments;  // by first segment
+    std::vector<std::size_t> with_vertices;  // by first vertex
+    std::vector<char> has_seg(levels.size(), 0), has_vert(levels.size(), 0);
+    auto add_segment = [&](std::size_t li, const EastNorth& a, const EastNorth& b) {
+        if (!has_seg[li]) has_seg[li] = 1, with_segments.push_back(li);
+        state[li].segments.push_back({a, b});
+    };
+
+    for (const TinTriangle& t : triangles) {
+        if (!usable(t)) continue;
+        const Corner c[3] = {{t.a->east, t.a->north, t.a->height},
+                             {t.b->east, t.b->north, t.b->height},
+                             {t.c->east, t.c->north, t.c->height}};
+        const double lo = std::min({c[0].z, c[1].z, c[2].z});
+        const double hi = std::max({c[0].z, c[1].z, c[2].z});
+        auto it = std::lower_bound(levels.begin(), levels.end(), lo - eps);
+        for (; it != levels.end() && *it <= hi + eps; ++it) {
+            const double level = *it;
+            const auto li = static_cast<std::size_t>(it - levels.begin());
+            int s[3];
+            for (int k = 0; k < 3; ++k) {
+                const double d = c[k].z - level;
+                s[k] = d > eps ? 1 : (d < -eps ? -1 : 0);
+            }
+            const EastNorth pos[3] = {{c[0].e, c[0].n}, {c[1].e, c[1].n}, {c[2].e, c[2].n}};
+            for (int k = 0; k < 3; ++k)
+                if (s[k] == 0) {
+                    if (!has_vert[li]) has_vert[li] = 1, with_vertices.push_back(li);
+                    state[li].vertices.push_back(pos[k]);
+                }
+            if (s[0] == 0 && s[1] == 0 && s[2] == 0) {
+                add_segment(li, pos[0], pos[1]);
+                add_segment(li, pos[1], pos[2]);
+                add_segment(li, pos[2], pos[0]);
+                continue;
+            }
+            EastNorth pts[6];
+            int nvp = 0, ncp = 0;
+            EastNorth cps[3];
+            static constexpr int edge[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+            for (const auto& e : edge) {
+                const int i = e[0], j = e[1];
+                if (s[i] == 0 && s[j] == 0) {
+                    add_segment(li, pos[i], pos[j]);
+                } else if (s[i] == 0 || s[j] == 0) {
+                    pts[nvp++] = s[i] == 0 ? pos[i] : pos[j];
+                } else if (s[i] != s[j]) {
+                    const double dz = c[j].z - c[i].z;
+                    double tt = std::fabs(dz) < 1e-12 ? 0.5 : (level - c[i].z) / dz;
+                    tt = std::clamp(tt, 0.0, 1.0);
+                    cps[ncp++] = {c[i].e + tt * (c[j].e - c[i].e), c[i].n + tt * (c[j].n - c[i].n)};
+                }
+            }
+            for (int k = 0; k < ncp; ++k) pts[nvp + k] = cps[k];
+            EastNorth kept[6];
+            int nk = 0;
+            for (int k = 0; k < nvp + ncp; ++k) {
+                bool dup = false;
+                for (int m = 0; m < nk && !dup; ++m)
+                    dup = std::fabs(pts[k].east - kept[m].east) <= 1e-7 && std::fabs(pts[k].north - kept[m].north) <= 1e-7;
+                if (!dup) kept[nk++] = pts[k];
+            }
+            if (nk == 2)
+                add_segment(li, kept[0], kept[1]);
+            else if (nvp >= 1 && ncp == 1)
+                add_segment(li, pts[0], cps[0]);
+        }
+    }
+
+    double extent = std::max(emax - emin, nmax - nmin);
+    if (!std::isfinite(extent)) extent = 1.0;
+    const double split_tol = std::max(0.001, extent * 1e-5);
+    const double end_tol = std::max(0.0005, extent * 1e-6);
+
+    std::vector<LevelSegments> out;
+    out.reserve(with_segments.size() + with_vertices.size());
+    for (std::size_t li : with_segments) {
+        LevelState& st = state[li];
+        if (!st.vertices.empty()) {
+            split_at_vertices(st, split_tol, end_tol);
+            snap_to_vertices(st);
+        }
+        out.push_back({levels[li], std::move(st.segments), std::move(st.vertices)});
+    }
+    for (std::size_t li : with_vertices)
+        if (!has_seg[li]) out.push_back({levels[li], {}, std::move(state[li].vertices)});
+    return out;
+}
+
+}  // namespace korvel::contour_detail

@@ -1,0 +1,42 @@
+// The index-contour rule and the regeneration of the contour list from the TIN.
+#include <algorithm>
+#include <cmath>
+
+#include "surface/elevation_contours.h"
+
+namespace korvel {
+
+bool is_index_contour(double elevation, double index_step) {
+    if (!(index_step > 0)) return false;
+    const double r = elevation - index_step * std::floor(elevation / index_step);
+    return r < 1e-6 || std::fabs(r - index_step) < 1e-6;
+}
+
+bool read_contour_settings(const ProjectState& project, ContourRegeneration form, ContourSettings& out) {
+    // Non-finite spellings ("nan", "inf") are not usable numbers here.
+    std::optional<double> interval = parse_real(project.contour_height, true);
+    std::optional<double> step = parse_real(project.thick_contour_step, true);
+    if (form == ContourRegeneration::Strict) {
+        if (!interval || !step) return false;
+        out = {*interval, *step};
+        return true;
+    }
+    out.interval = interval.value_or(0.5);
+    out.index_step = step ? *step : std::max(5.0, 5.0 * out.interval);
+    return true;
+}
+
+bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, ContourRegeneration form) {
+    ContourSettings settings;
+    if (!read_contour_settings(project, form, settings)) return false;
+    if (scene.tin_triangles.empty()) {
+        scene.elevation_contours.clear();
+        return true;
+    }
+    std::vector<ElevationContour> records = generate_elevation_contours(scene.tin_triangles, settings.interval);
+    for (ElevationContour& rec : records) rec.thick = is_index_contour(rec.elevation, settings.index_step);
+    scene.elevation_contours = std::move(records);
+    return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,86 @@
+// Qhull's Delaunay triangulation of all point positions.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+extern "C" {
+#include <libqhull_r/qhull_ra.h>
+}
+
+#include "surface/tin_build.h"
+
+namespace korvel {
+
+namespace {
+
+std::string first_message_line(const std::string& text) {
+    std::size_t start = text.find("QH");
+    if (start == std::string::npos) start = 0;
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::string qhull_delaunay_bare(std::vector<double>& xy, std::size_t* triangle_count) {
+    if (triangle_count) *triangle_count = 0;
+    const std::size_t n = xy.size() / 2;
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max())) return "too many points for Qhull";
+    char* buffer = nullptr;
+    std::size_t length = 0;
+    FILE* err = open_memstream(&buffer, &length);
+    qhT qh_storage;
+    qhT* qh = &qh_storage;
+    qh_zero(qh, err);
+    char flags[] = "qhull d Qt Qbb Qc Qz";
+    const int exitcode = qh_new_qhull(qh, 2, static_cast<int>(n), xy.data(), False, flags, nullptr, err);
+    std::size_t count = 0;
+    if (exitcode == 0) {
+        facetT* facet;
+        FORALLfacets {
+            if (!facet->upperdelaunay) ++count;
+        }
+    }
+    qh_freeqhull(qh, !qh_ALL);
+    int curlong = 0, totlong = 0;
+    qh_memfreeshort(qh, &curlong, &totlong);
+    std::string message;
+    if (err) {
+        std::fclose(err);
+        if (buffer) message.assign(buffer, length);
+    }
+    std::free(buffer);
+    if (exitcode != 0) {
+        std::string line = first_message_line(message);
+        return line.empty() ? "Qhull failed with code " + std::to_string(exitcode) : "Qhull: " + line;
+    }
+    if (count == 0) return "Qhull produced no triangles";
+    if (triangle_count) *triangle_count = count;
+    return {};
+}
+
+std::string qhull_delaunay(const std::vector<EastNorth>& positions, std::size_t* triangle_count) {
+    if (triangle_count) *triangle_count = 0;
+    if (positions.size() < 3) return "Qhull needs at least 3 points";
+    // Survey coordinates are large (northings of millions of metres); Qhull's
+    // tolerances are relative to them and merge close points away, so the
+    // positions go in relative to the middle of their extent.
+    double e0 = positions[0].east, e1 = e0, n0 = positions[0].north, n1 = n0;
+    for (const EastNorth& p : positions) {
+        e0 = std::min(e0, p.east), e1 = std::max(e1, p.east);
+        n0 = std::min(n0, p.north), n1 = std::max(n1, p.north);
+    }
+    const double oe = std::round((e0 + e1) / 2), on = std::round((n0 + n1) / 2);
+    std::vector<double> xy;
+    xy.reserve(2 * positions.size());
+    for (const EastNorth& p : positions) {
+        xy.push_back(p.east - oe);
+        xy.push_back(p.north - on);
+    }
+    return qhull_delaunay_bare(xy, triangle_count);
+}
+
+}  // namespace korvel
