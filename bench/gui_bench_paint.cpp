@@ -1,0 +1,84 @@
+// The canvas paint pass on a generated plan of 100,000 named points at
+// 1920 × 1080: a full pass (every layer drawn), the rebuild of the cached
+// static layers, and the repaint after a pointer move.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+
+#include "app/main_window.h"
+#include "canvas/drawing_widget.h"
+
+namespace {
+
+struct Plan {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DrawingWidget> canvas;
+    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
+
+    Plan() {
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<MainWindow>();
+        std::mt19937 random(12345);
+        std::uniform_real_distribution<double> north(7000000.0, 7002000.0), east(500000.0, 503500.0),
+            height(100.0, 180.0);
+        for (int i = 0; i < 100000; ++i)
+            window->scene.points.push_back(
+                korvel::make_point("P" + std::to_string(i + 1), north(random), east(random), height(random)));
+        canvas = std::make_unique<DrawingWidget>(window.get());
+        canvas->resize(1920, 1080);
+        canvas->fit_to_content();
+        canvas->mouse_position = QPoint(960, 540);
+    }
+    void move_to(QPoint pos) {
+        QMouseEvent event(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+};
+
+Plan& plan() {
+    static Plan p;
+    return p;
+}
+
+void BM_FullPaintPass(benchmark::State& state) {
+    Plan& p = plan();
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+}
+BENCHMARK(BM_FullPaintPass)->Unit(benchmark::kMillisecond);
+
+void BM_SceneChangeRepaint(benchmark::State& state) {
+    Plan& p = plan();
+    for (auto _ : state) {
+        p.canvas->refresh_view();
+        QPainter painter(&p.target);
+        p.canvas->render_view(painter);
+    }
+}
+BENCHMARK(BM_SceneChangeRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_PointerMoveRepaint(benchmark::State& state) {
+    Plan& p = plan();
+    {
+        QPainter painter(&p.target);
+        p.canvas->render_view(painter);  // the cache is filled once
+    }
+    int i = 0;
+    for (auto _ : state) {
+        p.move_to(QPoint(200 + (i++ % 1500), 300 + (i % 500)));
+        QPainter painter(&p.target);
+        p.canvas->render_view(painter);
+    }
+}
+BENCHMARK(BM_PointerMoveRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
