@@ -53,9 +53,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     get_initial_directory();
 
     // 5. Autosave timer.
-    autosave_timer = new QTimer(this);
-    connect(autosave_timer, &QTimer::timeout, this, &MainWindow::perform_autosave);
-    autosave_timer->start(std::max(1, autosave_interval) * 60 * 1000);
+    setup_autosave_timer(autosave_interval);
 
     // 6. The whole desktop.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
