@@ -209,3 +209,18 @@ TEST(SettingsDialog, ThemeStylesSpinAndComboBoxesToo) {
     light.set_light_theme();
     EXPECT_EQ(light.styleSheet(), korvel::dialogs::dialog_style_sheet(false, true));
 }
+
+TEST(SettingsDialog, BoxesGoThroughTheMainWindowsHookWhenNoOtherIsSet) {
+    WorkingDir wd;
+    MainWindow w;
+    QStringList seen;
+    w.message_box_hook = [&seen](QMessageBox& box) {
+        seen << box.windowTitle() + "|" + box.text();
+        return int(QMessageBox::No);
+    };
+    SettingsDialog d(&w);
+    d.ok_button->click();  // "AutoSave" does not exist here: the question, answered No
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], "Создать папку?|Папка 'AutoSave' не существует.\nСоздать новую папку?");
+    EXPECT_NE(d.result(), QDialog::Accepted);
+}

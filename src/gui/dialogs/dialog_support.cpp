@@ -86,6 +86,9 @@ QMessageBox::StandardButton show_message(QWidget* parent, const MessageRequest& 
     if (message_hook()) return message_hook()(r);
     QMessageBox box(r.icon, r.title, r.text, r.buttons, parent);
     if (r.default_button != QMessageBox::NoButton) box.setDefaultButton(r.default_button);
+    // The main window runs its boxes through its own hook when one is set.
+    if (auto* window = const_cast<MainWindow*>(main_window_of(parent)); window && window->message_box_hook)
+        return static_cast<QMessageBox::StandardButton>(window->run_message_box(box));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -43,6 +43,8 @@ using MessageHook = std::function<QMessageBox::StandardButton(const MessageReque
 
 // While a hook is set, show_message hands every request to it and returns its
 // answer instead of showing a box; an empty hook restores the real boxes.
+// Without one, a box whose parent is (or lies in) the main window goes through
+// the main window's run_message_box.
 void set_message_hook(MessageHook hook);
 
 QMessageBox::StandardButton show_message(QWidget* parent, const MessageRequest& request);
