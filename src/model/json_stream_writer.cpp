@@ -1,0 +1,157 @@
+#include "model/json_stream_writer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "model/number_format.h"
+
+namespace korvel {
+
+namespace {
+constexpr size_t kFlushAt = 1 << 20;
+const std::string kSpaces(256, ' ');
+}  // namespace
+
+JsonStreamWriter::JsonStreamWriter(std::FILE* file) : file_(file) {
+    if (file_) buf_.reserve(kFlushAt + 64 * 1024);
+}
+
+void JsonStreamWriter::indent(size_t depth) {
+    size_t n = depth * 4;
+    while (n > kSpaces.size()) {
+        buf_.append(kSpaces);
+        n -= kSpaces.size();
+    }
+    buf_.append(kSpaces.data(), n);
+}
+
+void JsonStreamWriter::element_prefix() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (first_.empty()) return;
+    if (first_.back()) {
+        first_.back() = false;
+        buf_ += '\n';
+    } else {
+        buf_ += ",\n";
+    }
+    indent(first_.size());
+}
+
+void JsonStreamWriter::maybe_flush() {
+    if (file_ && buf_.size() >= kFlushAt) {
+        if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+            throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+        buf_.clear();
+    }
+}
+
+void JsonStreamWriter::begin_object() {
+    element_prefix();
+    buf_ += '{';
+    first_.push_back(true);
+}
+
+void JsonStreamWriter::begin_array() {
+    element_prefix();
+    buf_ += '[';
+    first_.push_back(true);
+}
+
+void JsonStreamWriter::end_object() {
+    bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) {
+        buf_ += '\n';
+        indent(first_.size());
+    }
+    buf_ += '}';
+    maybe_flush();
+}
+
+void JsonStreamWriter::end_array() {
+    bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) {
+        buf_ += '\n';
+        indent(first_.size());
+    }
+    buf_ += ']';
+    maybe_flush();
+}
+
+void JsonStreamWriter::key(std::string_view k) {
+    element_prefix();
+    write_string(k);
+    buf_ += ": ";
+    after_key_ = true;
+}
+
+void JsonStreamWriter::empty_array(std::string_view k) {
+    key(k);
+    after_key_ = false;
+    buf_ += "[]";
+}
+
+void JsonStreamWriter::write_string(std::string_view s) {
+    buf_ += '"';
+    size_t run = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        buf_.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': buf_ += "\\\""; break;
+            case '\\': buf_ += "\\\\"; break;
+            case '\n': buf_ += "\\n"; break;
+            case '\r': buf_ += "\\r"; break;
+            case '\t': buf_ += "\\t"; break;
+            case '\b': buf_ += "\\b"; break;
+            case '\f': buf_ += "\\f"; break;
+            default: {
+                static const char hex[] = "0123456789abcdef";
+                buf_ += "\\u00";
+                buf_ += hex[c >> 4];
+                buf_ += hex[c & 15];
+            }
+        }
+    }
+    buf_.append(s.data() + run, s.size() - run);
+    buf_ += '"';
+}
+
+void JsonStreamWriter::value(std::string_view text) {
+    element_prefix();
+    write_string(text);
+}
+
+void JsonStreamWriter::value(double real) {
+    if (!std::isfinite(real)) throw std::runtime_error("a coordinate or value is not a finite number");
+    element_prefix();
+    append_real(buf_, real);
+}
+
+void JsonStreamWriter::value_int(long long integer) {
+    element_prefix();
+    buf_ += std::to_string(integer);
+}
+
+void JsonStreamWriter::value_bool(bool b) {
+    element_prefix();
+    buf_ += b ? "true" : "false";
+}
+
+void JsonStreamWriter::finish() {
+    if (!file_) return;
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+    buf_.clear();
+    if (std::fflush(file_) != 0) throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+}
+
+}  // namespace korvel

@@ -1,0 +1,53 @@
+#pragma once
+// A pretty-printing JSON writer that streams to a file in large chunks:
+// 4-space indentation, one member or element per line, ": " after keys,
+// non-ASCII text as it is, reals in their shortest round-trip form with a
+// fraction (100.0), integers without. Empty containers are written as []
+// and {}. Used by the project file writer.
+//
+//   JsonStreamWriter w(file);      // FILE* opened for writing, or nullptr for a string
+//   w.begin_object(); w.key("a"); w.value(1.5); w.end_object(); w.finish();
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class JsonStreamWriter {
+public:
+    // With a file, text is flushed to it whenever the buffer passes 1 MiB;
+    // without one, the whole text stays in text().
+    explicit JsonStreamWriter(std::FILE* file = nullptr);
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    void key(std::string_view k);
+    void value(std::string_view text);
+    void value(const char* text) { value(std::string_view(text)); }
+    void value(const std::string& text) { value(std::string_view(text)); }
+    void value(double real);  // throws std::runtime_error for NaN and infinities
+    void value_int(long long integer);
+    void value_bool(bool b);
+    void empty_array(std::string_view k);  // "k": []
+
+    // Writes out what is buffered; throws std::runtime_error when the file
+    // cannot be written.
+    void finish();
+    const std::string& text() const { return buf_; }
+
+private:
+    void element_prefix();
+    void write_string(std::string_view s);
+    void maybe_flush();
+    void indent(size_t depth);
+
+    std::FILE* file_;
+    std::string buf_;
+    std::vector<bool> first_;  // per open container: no element written yet
+    bool after_key_ = false;
+};
+
+}  // namespace korvel

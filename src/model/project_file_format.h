@@ -1,0 +1,40 @@
+#pragma once
+// What a project file holds besides the scene: the View toggles and the
+// application settings at the time of saving, plus the fixed texts of the
+// format. Shared by the project file writer and reader.
+#include <string>
+
+namespace korvel {
+
+inline constexpr const char* kProjectFileExtension = ".json";
+inline constexpr const char* kProjectFileVersion = "1.0";
+// The name a project read from a file without `project_info` gets.
+inline constexpr const char* kUnnamedProjectName = "Безымянный проект";
+// Two points of a boundary and of the point list are the same point when
+// both their north and east differ by less than this (metres).
+inline constexpr double kBoundaryMatchTolerance = 0.001;
+
+// The nine View-menu toggles (the grid toggle is not stored).
+struct ViewSettings {
+    bool show_points = true;
+    bool show_point_names = true;
+    bool show_point_heights = false;
+    bool show_point_descriptions = false;
+    bool show_structure_lines = true;
+    bool show_surface_contours = true;
+    bool show_tin_surface = true;
+    bool show_contours = true;
+    bool show_symbols = true;
+    bool operator==(const ViewSettings&) const = default;
+};
+
+// The application settings stored in every project file.
+struct ProjectSettings {
+    std::string autosave_path = "AutoSave";
+    int autosave_interval = 10;  // minutes
+    int cursor_size = 15;        // pixels
+    std::string language = "Русский";
+    bool operator==(const ProjectSettings&) const = default;
+};
+
+}  // namespace korvel

@@ -1,0 +1,297 @@
+#include "model/project_file_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "model/json_stream_writer.h"
+
+namespace korvel {
+
+namespace {
+
+enum class PointForm { Full, Boundary, Short };
+
+void write_point(JsonStreamWriter& w, const Point& p, PointForm form) {
+    w.begin_object();
+    if (form == PointForm::Boundary) {
+        w.key("north"); w.value(p.north);
+        w.key("east"); w.value(p.east);
+        w.key("height"); w.value(p.height);
+        w.key("name"); w.value(p.name);
+    } else {
+        w.key("name"); w.value(p.name);
+        w.key("north"); w.value(p.north);
+        w.key("east"); w.value(p.east);
+        w.key("height"); w.value(p.height);
+        if (form == PointForm::Full) {
+            w.key("annotation"); w.value(p.annotation);
+        }
+    }
+    w.end_object();
+}
+
+const Point& deref(const PointRef& p) {
+    if (!p) throw std::runtime_error("a record refers to no point");
+    return *p;
+}
+
+void write_point_list(JsonStreamWriter& w, std::string_view key, const PointList& list, PointForm form) {
+    w.key(key);
+    w.begin_array();
+    for (const auto& p : list) write_point(w, deref(p), form);
+    w.end_array();
+}
+
+void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::vector<LinearSymbol>& list,
+                          bool with_circles) {
+    if (list.empty()) return;
+    w.key(key);
+    w.begin_array();
+    for (const auto& s : list) {
+        w.begin_object();
+        write_point_list(w, "upper", s.upper, PointForm::Short);
+        write_point_list(w, "lower", s.lower, PointForm::Short);
+        w.key("strokes");
+        w.begin_array();
+        for (const auto& st : s.strokes) {
+            w.begin_object();
+            w.key("e1"); w.value(st.e1);
+            w.key("n1"); w.value(st.n1);
+            w.key("e2"); w.value(st.e2);
+            w.key("n2"); w.value(st.n2);
+            w.end_object();
+        }
+        w.end_array();
+        if (with_circles) {
+            w.key("circles");
+            w.begin_array();
+            for (const auto& c : s.circles) {
+                w.begin_object();
+                w.key("e"); w.value(c.e);
+                w.key("n"); w.value(c.n);
+                w.key("r"); w.value(c.r);
+                w.end_object();
+            }
+            w.end_array();
+        }
+        w.end_object();
+    }
+    w.end_array();
+}
+
+void write_areas(JsonStreamWriter& w, std::string_view key, const std::vector<AreaSymbol>& list) {
+    if (list.empty()) return;
+    w.key(key);
+    w.begin_array();
+    for (const auto& a : list) {
+        w.begin_object();
+        write_point_list(w, "contour", a.contour, PointForm::Short);
+        w.end_object();
+    }
+    w.end_array();
+}
+
+void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHeader& h) {
+    w.begin_object();
+
+    w.key("project_info");
+    w.begin_object();
+    w.key("name"); w.value(h.project.project_name);
+    w.key("folder"); w.value(h.project.project_folder);
+    w.key("survey_scale"); w.value(h.project.survey_scale);
+    w.key("contour_height"); w.value(h.project.contour_height);
+    w.key("thick_contour_step"); w.value(h.project.thick_contour_step);
+    w.key("created_date"); w.value(h.timestamp);
+    w.key("modified_date"); w.value(h.timestamp);
+    w.key("version"); w.value(kProjectFileVersion);
+    w.end_object();
+
+    w.key("graphics");
+    w.begin_object();
+    write_point_list(w, "points", scene.points, PointForm::Full);
+    for (const char* unused : {"lines", "polylines", "polygons", "arcs", "circles", "fills", "texts"})
+        w.empty_array(unused);
+    w.key("contours");
+    w.begin_array();
+    for (const auto& ring : scene.completed_contours) {
+        w.begin_object();
+        write_point_list(w, "points", ring, PointForm::Boundary);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("tin_triangles");
+    w.begin_array();
+    for (const auto& t : scene.tin_triangles) {
+        w.begin_object();
+        w.key("point_a"); write_point(w, deref(t.a), PointForm::Full);
+        w.key("point_b"); write_point(w, deref(t.b), PointForm::Full);
+        w.key("point_c"); write_point(w, deref(t.c), PointForm::Full);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("contour_lines");
+    w.begin_array();
+    for (const auto& c : scene.elevation_contours) {
+        w.begin_object();
+        w.key("elevation"); w.value(c.elevation);
+        w.key("polylines");
+        w.begin_array();
+        for (const auto& line : c.polylines) {
+            w.begin_array();
+            for (const auto& en : line) {
+                w.begin_array();
+                w.value(en.east);
+                w.value(en.north);
+                w.end_array();
+            }
+            w.end_array();
+        }
+        w.end_array();
+        w.key("thick"); w.value_bool(c.thick);
+        w.end_object();
+    }
+    w.end_array();
+    if (!scene.structural_lines.empty()) {
+        w.key("structural_lines");
+        w.begin_array();
+        static const PointList kNone;
+        for (const auto& sl : scene.structural_lines) {
+            const bool cliff = sl.is_cliff_record();
+            w.begin_object();
+            write_point_list(w, "base", cliff ? kNone : sl.base, PointForm::Short);
+            write_point_list(w, "generated", cliff ? kNone : sl.generated, PointForm::Short);
+            w.end_object();
+        }
+        w.end_array();
+    }
+    write_linear_symbols(w, "cliff_symbols", scene.cliff_symbols, false);
+    write_linear_symbols(w, "rock_symbols", scene.rock_symbols, false);
+    write_linear_symbols(w, "slope_symbols", scene.slope_symbols, false);
+    write_linear_symbols(w, "slope_fortified_symbols", scene.slope_fortified_symbols, true);
+    w.key("grid_nodes");
+    w.begin_array();
+    for (const auto& g : scene.grid_nodes) {
+        w.begin_object();
+        w.key("east"); w.value(g.east);
+        w.key("north"); w.value(g.north);
+        w.end_object();
+    }
+    w.end_array();
+    write_areas(w, "forest_areas", scene.forest_areas);
+    write_areas(w, "grass_areas", scene.grass_areas);
+    write_areas(w, "lawn_areas", scene.lawn_areas);
+    write_areas(w, "stone_areas", scene.stone_areas);
+    write_areas(w, "bush_areas", scene.bush_areas);
+    w.end_object();
+
+    const ViewSettings& v = h.view;
+    w.key("view_settings");
+    w.begin_object();
+    w.key("show_points"); w.value_bool(v.show_points);
+    w.key("show_point_names"); w.value_bool(v.show_point_names);
+    w.key("show_point_heights"); w.value_bool(v.show_point_heights);
+    w.key("show_point_descriptions"); w.value_bool(v.show_point_descriptions);
+    w.key("show_structure_lines"); w.value_bool(v.show_structure_lines);
+    w.key("show_surface_contours"); w.value_bool(v.show_surface_contours);
+    w.key("show_tin_surface"); w.value_bool(v.show_tin_surface);
+    w.key("show_contours"); w.value_bool(v.show_contours);
+    w.key("show_symbols"); w.value_bool(v.show_symbols);
+    w.end_object();
+
+    w.key("settings");
+    w.begin_object();
+    w.key("autosave_path"); w.value(h.settings.autosave_path);
+    w.key("autosave_interval"); w.value_int(h.settings.autosave_interval);
+    w.key("cursor_size"); w.value_int(h.settings.cursor_size);
+    w.key("language"); w.value(h.settings.language);
+    w.end_object();
+
+    w.end_object();
+    w.finish();
+}
+
+}  // namespace
+
+std::string project_timestamp(std::chrono::system_clock::time_point when) {
+    std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
+
+std::string project_timestamp_now() { return project_timestamp(std::chrono::system_clock::now()); }
+
+std::string project_file_name_problem(std::string_view name) {
+    if (name.empty()) return "the project name is empty";
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+        return "the project name '" + std::string(name) + "' contains a path separator";
+    if (name.find('\0') != std::string_view::npos) return "the project name contains a NUL character";
+    if (name == "." || name == "..") return "the project name '" + std::string(name) + "' is not a file name";
+    return {};
+}
+
+std::filesystem::path project_file_path(const std::string& folder, const std::string& project_name) {
+    return std::filesystem::path(folder) / (project_name + kProjectFileExtension);
+}
+
+std::string project_to_json(const Scene& scene, const ProjectFileHeader& header) {
+    JsonStreamWriter w;
+    write_document(w, scene, header);
+    return w.text();
+}
+
+void write_project_json(std::FILE* file, const Scene& scene, const ProjectFileHeader& header) {
+    JsonStreamWriter w(file);
+    write_document(w, scene, header);
+}
+
+std::string save_project_file(const std::filesystem::path& path, const Scene& scene,
+                              const ProjectFileHeader& header) {
+    namespace fs = std::filesystem;
+    const std::string file_name = path.filename().string();
+    if (file_name.empty() || file_name == "." || file_name == "..")
+        return "'" + path.string() + "' is not a file name";
+    fs::path folder = path.parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return "the folder '" + folder.string() + "' does not exist";
+    // A hidden temporary name in the same folder, so the final rename
+    // replaces the target in one step on the same file system.
+    std::random_device rd;
+    std::string tmp_name = ".";
+    tmp_name += file_name;
+    tmp_name += ".tmp";
+    tmp_name += std::to_string(rd() % 1000000);
+    fs::path tmp = folder / tmp_name;
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return path.string() + ": " + std::strerror(errno);
+    try {
+        write_project_json(f, scene, header);
+    } catch (const std::exception& e) {
+        std::fclose(f);
+        fs::remove(tmp, ec);
+        return e.what();
+    }
+    if (std::fclose(f) != 0) {
+        std::string err = std::strerror(errno);
+        fs::remove(tmp, ec);
+        return path.string() + ": " + err;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        std::string err = ec.message();
+        fs::remove(tmp, ec);
+        return path.string() + ": " + err;
+    }
+    return {};
+}
+
+}  // namespace korvel

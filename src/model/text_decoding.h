@@ -1,0 +1,25 @@
+#pragma once
+// Decoding of point files whose encoding is not known in advance.
+//
+//   std::string text = korvel::decode_point_file_bytes(bytes);  // UTF-8 out
+//
+// The bytes are read as UTF-8 when they are valid UTF-8, else as
+// Windows-1251 when every byte has a character there, else as ISO 8859-1
+// (which always succeeds). CR LF and lone CR become LF.
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+enum class TextEncoding { Utf8, Windows1251, Latin1 };
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Decodes `bytes` by the fall-back order above; `used`, when given, tells
+// which encoding was taken. A UTF-8 byte-order mark at the start is dropped.
+std::string decode_point_file_bytes(std::string_view bytes, TextEncoding* used = nullptr);
+
+// Replaces CR LF and lone CR by LF.
+std::string normalize_line_ends(std::string text);
+
+}  // namespace korvel
