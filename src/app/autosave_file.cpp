@@ -1,6 +1,5 @@
 #include "app/autosave_file.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -95,11 +94,10 @@ void append_tail(std::string& out, const AutosaveContent& c) {
     out += "    \"autosave\": true\n}";
 }
 
-// Produces the document in pieces of about `chunk` bytes handed to `sink`.
-template <class Sink>
-void produce_autosave(const AutosaveContent& c, size_t chunk, Sink&& sink) {
-    std::string out;
-    out.reserve(std::min<size_t>(chunk, size_t(1) << 20) + 4096);
+// Produces the document into `out`, handing it to `flush` (which empties it)
+// whenever it holds `chunk` bytes or more; the rest stays in `out`.
+template <class Flush>
+void produce_autosave(const AutosaveContent& c, std::string& out, size_t chunk, Flush&& flush) {
     append_head(out, c);
     const size_t count = c.points ? c.points->size() : 0;
     if (count == 0) {
@@ -109,15 +107,11 @@ void produce_autosave(const AutosaveContent& c, size_t chunk, Sink&& sink) {
         for (size_t i = 0; i < count; ++i) {
             const PointRef& p = (*c.points)[i];
             append_point(out, p ? *p : Point(), i + 1 == count);
-            if (out.size() >= chunk) {
-                sink(out);
-                out.clear();
-            }
+            if (out.size() >= chunk) flush(out);
         }
         out += "    ],\n";
     }
     append_tail(out, c);
-    sink(out);
 }
 
 }  // namespace
@@ -161,7 +155,7 @@ std::filesystem::path autosave_file_path(const std::filesystem::path& folder, st
 
 std::string autosave_to_json(const AutosaveContent& content) {
     std::string text;
-    produce_autosave(content, static_cast<size_t>(-1) / 2, [&text](const std::string& piece) { text += piece; });
+    produce_autosave(content, text, static_cast<size_t>(-1), [](std::string&) {});
     return text;
 }
 
@@ -171,10 +165,16 @@ std::string write_autosave(const std::filesystem::path& folder, const AutosaveCo
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (ec) return "cannot create folder " + folder.string() + ": " + ec.message();
     return write_file_replacing(autosave_file_path(folder, content.name), [&content](std::ostream& out) {
-        produce_autosave(content, size_t(1) << 20, [&out](const std::string& piece) {
+        std::string buffer;
+        constexpr size_t chunk = size_t(1) << 20;
+        buffer.reserve(chunk + 4096);
+        auto flush = [&out](std::string& piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
             if (!out) throw std::runtime_error("write error");
-        });
+            piece.clear();
+        };
+        produce_autosave(content, buffer, chunk, flush);
+        flush(buffer);
     });
 }
 
