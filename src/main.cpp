@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     auto splash = korvel_shell::show_splash();
     MainWindow window;
     window.showMaximized();
+    splash->raise();  // stays above the main window until it is finished
     QTimer::singleShot(3000, &window, [&] {
         splash->finish(&window);
         window.showMaximized();
