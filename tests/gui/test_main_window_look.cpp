@@ -65,3 +65,27 @@ TEST_F(ShellWindow, LooksFinishedInBothThemes) {
     w.reset();
     QApplication::setPalette(QPalette());
 }
+
+TEST_F(ShellWindow, AboutBoxesRender) {
+    make_window();
+    const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR");
+    int shown = 0;
+    w->message_box_hook = [&](QMessageBox& box) {
+        box.show();
+        QApplication::processEvents();
+        const QImage image = box.grab().toImage();
+        EXPECT_GT(image.width(), 200);
+        EXPECT_GT(drawn_pixels(image), 200);  // text, not an empty box
+        if (!out.isEmpty()) image.save(QString::fromLocal8Bit(out) + QStringLiteral("/about_%1.png").arg(shown));
+        ++shown;
+        box.hide();
+        return int(QMessageBox::Ok);
+    };
+    w->show_about_description();
+    w->show_about_help();
+    w->toggle_theme();
+    w->show_about_help();
+    EXPECT_EQ(shown, 3);
+    w.reset();
+    QApplication::setPalette(QPalette());
+}
