@@ -1,24 +1,185 @@
 #include "batch/batch_commands.h"
 
+#include <filesystem>
 #include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include "batch/batch_progress.h"
+#include "batch/batch_project.h"
+#include "model/dxf_points.h"
+#include "model/load_points_command.h"
+#include "model/point.h"
+#include "model/point_import.h"
+#include "surface/surface_actions.h"
+
+namespace fs = std::filesystem;
 
 namespace korvel::batch {
 
-int run_import(const Request&, std::ostream&, std::ostream& err) {
-    err << "korvel-batch: import is not available yet\n";
+namespace {
+
+// Inputs this large make the steps worth announcing on standard error.
+constexpr std::uintmax_t kLargeFileBytes = 8u << 20;
+
+bool is_large_file(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return !ec && size >= kLargeFileBytes;
+}
+
+bool has_dxf_extension(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return ext == ".dxf";
+}
+
+int report(std::ostream& stream, const UserMessage& message, Language lang, int status) {
+    stream << message.text.in(lang) << "\n";
+    return status;
+}
+
+int missing_file(const std::string& path, std::ostream& err) {
+    err << "korvel-batch: no such file: " << path << "\n";
     return 1;
 }
-int run_boundary(const Request&, std::ostream&, std::ostream& err) {
-    err << "korvel-batch: boundary is not available yet\n";
-    return 1;
+
+// The checks of the project properties dialog on the texts given on the
+// command line; the texts are stored trimmed, as the dialog stores them.
+bool take_property(const std::optional<std::string>& given, std::string& field, const Tr3& not_a_number,
+                   Language lang, std::ostream& err) {
+    if (!given) return true;
+    if (!parse_real(*given)) {
+        err << not_a_number.in(lang) << "\n";
+        return false;
+    }
+    std::string t = *given;
+    t.erase(0, t.find_first_not_of(" \t\r\n"));
+    t.erase(t.find_last_not_of(" \t\r\n") + 1);
+    field = t;
+    return true;
 }
-int run_tin(const Request&, std::ostream&, std::ostream& err) {
-    err << "korvel-batch: tin is not available yet\n";
-    return 1;
+
+}  // namespace
+
+int run_import(const Request& r, std::ostream& out, std::ostream& err) {
+    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    Progress progress(err, is_large_file(r.input));
+
+    ProjectState project;
+    fs::path target = fs::absolute(*r.output);
+    project.project_name = r.name ? *r.name : target.stem().string();
+    project.project_folder = target.parent_path().string();
+    const Language lang = r.lang;
+    {
+        std::string trimmed = project.project_name;
+        trimmed.erase(0, trimmed.find_first_not_of(" \t\r\n"));
+        trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+        if (trimmed.empty()) {
+            err << Tr3{"Введите имя проекта", "Enter project name", "請輸入項目名稱"}.in(lang) << "\n";
+            return 1;
+        }
+        project.project_name = trimmed;
+    }
+    if (!take_property(r.scale, project.survey_scale,
+                       {"Масштаб съемки должен быть числом", "Survey scale must be a number", "測量比例必須是數字"},
+                       lang, err) ||
+        !take_property(r.interval, project.contour_height,
+                       {"Высота сечения должна быть числом", "Contour interval must be a number", "等高距必須是數字"},
+                       lang, err) ||
+        !take_property(r.index_step, project.thick_contour_step,
+                       {"Шаг утолщенных горизонталей должен быть числом", "Index contour step must be a number",
+                        "加粗等高線步距必須是數字"},
+                       lang, err))
+        return 1;
+
+    PointList points;
+    const bool dxf = has_dxf_extension(r.input);
+    progress.step("reading points from " + r.input);
+    if (dxf) {
+        points = parse_points_from_dxf(r.input, err);
+        if (points.empty()) {
+            err << "Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z\n";
+            return 1;
+        }
+    } else {
+        std::string error;
+        auto text = read_point_text_file(r.input, &error);
+        if (!text) {
+            err << "Не удалось прочитать файл:\n" << error << "\n";
+            return 1;
+        }
+        points = parse_points_from_text(*text, err);
+        if (points.empty()) {
+            err << "Не удалось загрузить точки из файла\n";
+            return 1;
+        }
+    }
+
+    // The editor appends the points to an empty scene as one command.
+    BatchProject p;
+    p.project = project;
+    const size_t count = points.size();
+    p.history.execute_command(std::make_unique<LoadPointsCommand>(p.scene.points, std::move(points)));
+    progress.set_large(progress_is_large(p.scene));
+
+    progress.step("writing " + target.string());
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (!save_batch_project(p, target, lang, err)) return 1;
+    progress.done();
+    out << (dxf ? "Успешно загружено " + std::to_string(count) + " точек из DXF файла"
+                : "Успешно загружено " + std::to_string(count) + " точек")
+        << "\n";
+    return 0;
 }
-int run_info(const Request&, std::ostream&, std::ostream& err) {
-    err << "korvel-batch: info is not available yet\n";
-    return 1;
+
+int run_boundary(const Request& r, std::ostream& out, std::ostream& err) {
+    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    Progress progress(err, is_large_file(r.input));
+    progress.step("reading " + r.input);
+    BatchProject p;
+    if (!load_batch_project(r.input, p, r.lang, err)) return 1;
+
+    progress.step("computing the convex hull");
+    AutoBoundaryPlan plan = plan_auto_boundary(p.scene, p.project);
+    if (plan.outcome != AutoBoundaryPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
+    if (!p.history.execute_command(std::move(plan.command)))
+        return report(err, auto_boundary_error_message(p.last_trace_error()), r.lang, 1);
+
+    progress.step("writing the project");
+    if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
+    progress.done();
+    out << plan.message.text.in(r.lang) << "\n";
+    return 0;
+}
+
+int run_tin(const Request& r, std::ostream& out, std::ostream& err) {
+    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    Progress progress(err, is_large_file(r.input));
+    progress.step("reading " + r.input);
+    BatchProject p;
+    if (!load_batch_project(r.input, p, r.lang, err)) return 1;
+
+    progress.step("building the TIN, contours and grid");
+    BuildTinPlan plan = plan_build_tin(p.scene, p.project);
+    if (plan.outcome != BuildTinPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
+    if (!p.history.execute_command(std::move(plan.command)))
+        return report(err, build_tin_error_message(p.last_trace_error()), r.lang, 1);
+
+    progress.step("writing the project");
+    if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
+    progress.done();
+    out << plan.done_status.in(r.lang) << "\n";
+    return 0;
+}
+
+int run_info(const Request& r, std::ostream& out, std::ostream& err) {
+    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    BatchProject p;
+    if (!load_batch_project(r.input, p, r.lang, err)) return 1;
+    out << project_info_text(p.scene, p.project);
+    return 0;
 }
 
 }  // namespace korvel::batch
