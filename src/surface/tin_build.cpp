@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -242,12 +243,24 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
             return result;
         }
         // The Delaunay triangulation of all points always runs; it fails for
-        // degenerate input such as points on one line.
-        std::string qhull_error = qhull_delaunay(positions);
-        if (!qhull_error.empty()) {
-            result.error = qhull_error;
-            return result;
+        // degenerate input such as points on one line. It needs nothing of the
+        // boundary work, so it runs beside it on a copy of the positions; its
+        // failure still decides first.
+        std::future<std::string> qhull_run;
+        try {
+            qhull_run = std::async(std::launch::async, [copy = positions]() { return qhull_delaunay(copy); });
+        } catch (const std::system_error&) {
+            std::promise<std::string> done;
+            done.set_value(qhull_delaunay(positions));
+            qhull_run = done.get_future();
         }
+        auto qhull_failed = [&]() {
+            std::string error = qhull_run.valid() ? qhull_run.get() : std::string();
+            if (error.empty()) return false;
+            result = {};
+            result.error = error;
+            return true;
+        };
 
         const auto resolved = resolve_ring_points(points, boundaries);
         std::unordered_map<std::string, std::size_t> last_named;
@@ -287,6 +300,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
             if (graph.vertices.size() < 3) continue;
             ConstrainedTriangulation cdt = constrained_triangulation(graph.vertices, graph.segments);
             if (!cdt.ok) {
+                if (qhull_failed()) return result;
                 result.error = cdt.error;
                 return result;
             }
@@ -297,6 +311,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
                 triples.push_back(s);
             }
         }
+        if (qhull_failed()) return result;
         if (triples.empty()) {
             result.status = TinBuildResult::Status::NoTriangles;
             return result;

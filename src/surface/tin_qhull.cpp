@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/hilbert_sort.h>
+
 extern "C" {
 #include <libqhull_r/qhull_ra.h>
 }
@@ -74,12 +77,20 @@ std::string qhull_delaunay(const std::vector<EastNorth>& positions, std::size_t*
         n0 = std::min(n0, p.north), n1 = std::max(n1, p.north);
     }
     const double oe = std::round((e0 + e1) / 2), on = std::round((n0 + n1) / 2);
+    // In spatial (Hilbert) order Qhull walks its facets with far fewer misses;
+    // the triangulation itself does not depend on the order.
+    using Point2 = CGAL::Exact_predicates_inexact_constructions_kernel::Point_2;
+    std::vector<Point2> relative;
+    relative.reserve(positions.size());
+    for (const EastNorth& p : positions) relative.emplace_back(p.east - oe, p.north - on);
+    CGAL::hilbert_sort(relative.begin(), relative.end());
     std::vector<double> xy;
     xy.reserve(2 * positions.size());
-    for (const EastNorth& p : positions) {
-        xy.push_back(p.east - oe);
-        xy.push_back(p.north - on);
+    for (const Point2& p : relative) {
+        xy.push_back(p.x());
+        xy.push_back(p.y());
     }
+    std::vector<Point2>().swap(relative);
     return qhull_delaunay_bare(xy, triangle_count);
 }
 
