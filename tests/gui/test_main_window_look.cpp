@@ -7,6 +7,9 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <cmath>
+
+#include "canvas/drawing_widget.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellWindow;
@@ -29,6 +32,8 @@ int drawn_pixels(const QImage& image) {
 void check_look(MainWindow& w, bool dark, const char* file) {
     w.resize(1600, 900);
     w.show();
+    QApplication::processEvents();
+    w.drawing_widget->fit_to_content();
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     if (const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR"); !out.isEmpty())
@@ -58,6 +63,11 @@ TEST_F(ShellWindow, LooksFinishedInBothThemes) {
     w->update_window_title();
     w->project_label->setText("Участок 12");
     w->update_statusbar_coords(7456123.457, 512345.125);
+    // A small plan on the canvas.
+    for (int i = 0; i < 60; ++i) {
+        const double n = 6000000.0 + 7.0 * (i / 10) + 1.3 * std::sin(i), e = 400000.0 + 9.0 * (i % 10);
+        w->scene.points.push_back(korvel::make_point(std::to_string(i + 1), n, e, 120.0 + 0.1 * i));
+    }
     check_look(*w, false, "main_window_light.png");
     w->toggle_theme();
     QApplication::processEvents();
