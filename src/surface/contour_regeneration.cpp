@@ -6,7 +6,7 @@
 
 namespace korvel {
 
-bool is_index_contour(double elevation, double index_step) {
+bool index_contour_rule(double elevation, double index_step) {
     if (!(index_step > 0)) return false;
     const double r = elevation - index_step * std::floor(elevation / index_step);
     return r < 1e-6 || std::fabs(r - index_step) < 1e-6;
@@ -34,7 +34,7 @@ bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, Co
         return true;
     }
     std::vector<ElevationContour> records = generate_elevation_contours(scene.tin_triangles, settings.interval);
-    for (ElevationContour& rec : records) rec.thick = is_index_contour(rec.elevation, settings.index_step);
+    for (ElevationContour& rec : records) rec.thick = index_contour_rule(rec.elevation, settings.index_step);
     scene.elevation_contours = std::move(records);
     return true;
 }

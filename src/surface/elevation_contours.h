@@ -5,7 +5,7 @@
 // Usage:
 //   auto records = korvel::generate_elevation_contours(scene.tin_triangles, 0.5);  // thick not set
 //   korvel::regenerate_elevation_contours(scene, project, korvel::ContourRegeneration::WithFallbacks);
-//   bool thick = korvel::is_index_contour(5.0, 2.5);
+//   bool thick = korvel::index_contour_rule(5.0, 2.5);
 // Records come in the generator's order: levels by their first segment, then
 // the levels that only touch the TIN at points (empty line lists).
 #include <vector>
@@ -42,7 +42,7 @@ void reinsert_level_vertices(std::vector<Polyline>& smoothed, const std::vector<
 
 // r = elevation - s * floor(elevation / s); an index contour when r < 1e-6 or
 // |r - s| < 1e-6. Never with s <= 0.
-bool is_index_contour(double elevation, double index_step);
+bool index_contour_rule(double elevation, double index_step);
 
 // How a regeneration treats settings that are not numbers.
 enum class ContourRegeneration {

@@ -102,7 +102,7 @@ TEST(SurfaceContours, IndexContourRule) {
         bool thick;
     } cases[] = {{5.0, 2.5, true},  {7.5, 2.5, true},    {-2.5, 2.5, true}, {6.0, 2.5, false},
                  {4.9999995, 2.5, true}, {0.0, 5.0, true}, {5.0, 0.0, false}, {5.0, -5.0, false}};
-    for (const auto& c : cases) EXPECT_EQ(is_index_contour(c.elevation, c.step), c.thick) << c.elevation << " " << c.step;
+    for (const auto& c : cases) EXPECT_EQ(index_contour_rule(c.elevation, c.step), c.thick) << c.elevation << " " << c.step;
 }
 
 TEST(SurfaceContours, ChaikinLengthsAndFixedEnds) {
