@@ -324,3 +324,11 @@ TEST_F(SettingsWindow, PropertiesCancelledKeepWhatTheToolbarFieldsHeld) {
     EXPECT_EQ(w->project.contour_height, "0.5");  // an empty field keeps the value
     EXPECT_EQ(w->project.thick_contour_step, "2");
 }
+
+TEST_F(SettingsWindow, TimerTimeoutRunsTheAutosave) {
+    w->autosave_path = "AutoSave";
+    w->project.project_name = "Участок";
+    w->setup_autosave_timer(10);
+    ASSERT_TRUE(QMetaObject::invokeMethod(w->autosave_timer, "timeout"));
+    EXPECT_TRUE(QFileInfo::exists(wd.path("AutoSave/Участок.js$")));
+}
