@@ -91,8 +91,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     connect(zoom_in_action, &QAction::triggered, drawing_widget, [this] { drawing_widget->zoom_in_view(); });
     connect(zoom_out_action, &QAction::triggered, drawing_widget, [this] { drawing_widget->zoom_out_view(); });
     connect(zoom_window_action, &QAction::triggered, this, &MainWindow::menu_map_zoom_window);
-    connect(fit_view_action_menu, &QAction::triggered, drawing_widget,
-            [this] { drawing_widget->fit_to_content(); });
+    connect(fit_view_action_menu, &QAction::triggered, drawing_widget, [this] { drawing_widget->fit_to_content(); });
 
     // 15. Enabled state, labels in the interface language, coordinates.
     update_menu_state();

@@ -76,7 +76,8 @@ void MainWindow::show_about_help() {
             QString(),
             QStringLiteral("<span style=\"color:#000000;\">Korvel - Surface creator</span>"),
             QString(),
-            _tr("Топографический редактор - версия 2.01", "Topographic editor - version 2.01", "地形編輯器 - 版本 2.01"),
+            _tr("Топографический редактор - версия 2.01", "Topographic editor - version 2.01",
+                "地形編輯器 - 版本 2.01"),
             _tr("Дата: 07.09.2025", "Date: 07.09.2025", "日期：07.09.2025"),
         };
         const QString html =

@@ -8,9 +8,12 @@
 
 QString MainWindow::_tr(const QString& ru, const QString& en, const QString& zh) const {
     switch (current_language()) {
-        case korvel::Language::English: return en;
-        case korvel::Language::Chinese: return zh;
-        default: return ru;
+        case korvel::Language::English:
+            return en;
+        case korvel::Language::Chinese:
+            return zh;
+        default:
+            return ru;
     }
 }
 
@@ -26,8 +29,7 @@ std::pair<QString, QString> MainWindow::_coord_prefixes() const {
 }
 
 void MainWindow::cycle_language() {
-    static const QStringList order = {QStringLiteral("Русский"), QStringLiteral("English"),
-                                      QStringLiteral("中國人")};
+    static const QStringList order = {QStringLiteral("Русский"), QStringLiteral("English"), QStringLiteral("中國人")};
     const QString previous = language;
     const int index = std::max(0, static_cast<int>(order.indexOf(language)));
     language = order[(index + 1) % order.size()];

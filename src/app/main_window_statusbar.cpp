@@ -42,9 +42,7 @@ void MainWindow::create_status_bar() {
 void MainWindow::update_statusbar_coords(std::optional<double> north, std::optional<double> east) {
     if (!nord_label || !east_label) return;
     const auto [north_prefix, east_prefix] = _coord_prefixes();
-    auto value = [](std::optional<double> v) {
-        return v ? QString::number(*v, 'f', 3) : QStringLiteral("0.000");
-    };
+    auto value = [](std::optional<double> v) { return v ? QString::number(*v, 'f', 3) : QStringLiteral("0.000"); };
     nord_label->setText(north_prefix + QLatin1Char(' ') + value(north));
     east_label->setText(east_prefix + QLatin1Char(' ') + value(east));
     east_label->ensurePolished();

@@ -6,7 +6,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWidgetAction>
-
 #include <cmath>
 
 #include "canvas/drawing_widget.h"

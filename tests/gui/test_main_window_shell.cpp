@@ -177,10 +177,10 @@ TEST_F(ShellWindow, LanguageValuesOutsideTheCycle) {
         const char* file_menu;
         const char* after_press;
     } cases[] = {
-        {"english", "EN", "File", "English"},  {"Deutsch", "RU", "Файл", "English"},
+        {"english", "EN", "File", "English"},     {"Deutsch", "RU", "Файл", "English"},
         {"  English  ", "EN", "File", "English"}, {"", "RU", "Файл", "English"},
-        {"中文", "CH", "文件", "English"},       {"Китайский", "CH", "文件", "English"},
-        {"Russian", "RU", "Файл", "English"},    {"English", "EN", "File", "中國人"},
+        {"中文", "CH", "文件", "English"},        {"Китайский", "CH", "文件", "English"},
+        {"Russian", "RU", "Файл", "English"},     {"English", "EN", "File", "中國人"},
     };
     for (const Case& c : cases) {
         write_settings(false, c.value);

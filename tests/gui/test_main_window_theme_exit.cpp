@@ -56,16 +56,17 @@ TEST_F(ShellWindow, ThemeToggleSwitchesStylesPaletteAndIcons) {
     EXPECT_TRUE(w->is_dark_theme);
     expect_palette(true);
     const QString sheet = w->styleSheet();
-    for (const char* rule : {"QMainWindow { background-color: #1E1E1E; }",
-                             "QStatusBar { background-color: #2D2D30; color: #FFFFFF; }",
-                             "QMenu { background-color: #FFFFFF; color: #000000; }",
-                             "QMenuBar::item:selected { background-color: #707070; }",
-                             "QMessageBox { background-color: #F0F0F0; color: #000000; }",
-                             "QInputDialog QLineEdit { background-color: #FFFFFF; color: #000000; border: 1px solid "
-                             "#CCCCCC; padding: 2px; }"})
+    for (const char* rule :
+         {"QMainWindow { background-color: #1E1E1E; }", "QStatusBar { background-color: #2D2D30; color: #FFFFFF; }",
+          "QMenu { background-color: #FFFFFF; color: #000000; }",
+          "QMenuBar::item:selected { background-color: #707070; }",
+          "QMessageBox { background-color: #F0F0F0; color: #000000; }",
+          "QInputDialog QLineEdit { background-color: #FFFFFF; color: #000000; border: 1px solid "
+          "#CCCCCC; padding: 2px; }"})
         EXPECT_TRUE(sheet.contains(QString::fromUtf8(rule))) << rule;
-    EXPECT_TRUE(w->menu_bar->styleSheet().contains("QMenuBar, QMenuBar::item { background-color: #2D2D30; color: "
-                                                   "#FFFFFF; }"));
+    EXPECT_TRUE(
+        w->menu_bar->styleSheet().contains("QMenuBar, QMenuBar::item { background-color: #2D2D30; color: "
+                                           "#FFFFFF; }"));
     EXPECT_TRUE(w->toolbar->styleSheet().contains(
         "QToolButton { background-color: #2D2D30; border: none; padding: 2px; color: #FFFFFF; }"));
     EXPECT_TRUE(w->toolbar->styleSheet().contains(
@@ -81,7 +82,8 @@ TEST_F(ShellWindow, ThemeToggleSwitchesStylesPaletteAndIcons) {
     // The theme button shows the sun from the dark folder; the other buttons
     // take their icons from there too.
     EXPECT_EQ(icon_image(w->theme_action->icon()), icon_image(QIcon(dir.filePath("icons_dark/theme.svg"))));
-    EXPECT_EQ(icon_image(w->edit_tin_edge_btn->icon()), icon_image(QIcon(dir.filePath("icons_dark/edit_tin_edge.svg"))));
+    EXPECT_EQ(icon_image(w->edit_tin_edge_btn->icon()),
+              icon_image(QIcon(dir.filePath("icons_dark/edit_tin_edge.svg"))));
     EXPECT_TRUE(settings_text().contains("\"dark_theme\": true")) << settings_text().toStdString();
 
     w->toggle_theme();
@@ -129,7 +131,8 @@ TEST_F(ShellWindow, AboutDescription) {
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
     const QStringList sections = boxes[0].text.split("<br/><br/>");
     ASSERT_EQ(sections.size(), 11);
-    EXPECT_EQ(sections[0], QStringLiteral("<b>Korvel</b> — инструмент для создания TIN‑поверхностей и оформления плана."));
+    EXPECT_EQ(sections[0],
+              QStringLiteral("<b>Korvel</b> — инструмент для создания TIN‑поверхностей и оформления плана."));
     EXPECT_EQ(sections[10], QStringLiteral("<b>Дополнительно:</b><br/>локализация интерфейса, статус‑строка координат, "
                                            "контекстное меню (повтор/отмена)."));
     w->cycle_language();
