@@ -171,6 +171,11 @@ public:
     bool save_project();
     void save_project_as();
     void close_project();
+    // When set, the file dialogs of the project and import flows are handed
+    // to it (save?, title, start path, filter) instead of being shown; it
+    // returns the chosen path or an empty text (tests use it).
+    std::function<QString(bool, const QString&, const QString&, const QString&)> file_dialog_hook;
+    QString choose_file(bool save, const QString& title, const QString& start, const QString& filter);
 
     // ---- Point import (model/main_window_import.cpp) -----------------------
     void load_points_from_txt();

@@ -10,3 +10,4 @@ target_sources(korvel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/project_file_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/project_file_reader.cpp
 )
+target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/save_contours.cpp)
