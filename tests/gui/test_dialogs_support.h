@@ -2,6 +2,7 @@
 // Test helpers for the dialogs: answer and record their message boxes and
 // folder choosers, and run a modal dialog while a callback drives it.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,8 +74,11 @@ bool drive_modal(const std::function<void()>& action, std::function<void(D*)> dr
             state->drive(d);
             return;
         }
-        if (++state->attempts < 400)
+        if (++state->attempts < 400) {
             if (auto p = weak.lock()) QTimer::singleShot(5, [p] { (*p)(); });
+        } else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            other->reject();  // not the expected dialog: never leave the test hanging
+        }
     };
     QTimer::singleShot(0, [poll] { (*poll)(); });
     action();
