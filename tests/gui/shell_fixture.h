@@ -61,6 +61,7 @@ struct ShellWindow : ::testing::Test {
         copy_folder(source_root() + "/icons", dir.filePath("icons"));
         copy_folder(source_root() + "/icons_dark", dir.filePath("icons_dark"));
         QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();

@@ -1,6 +1,7 @@
 // The menu bar: titles and entries in order in each language, the File
 // menu's enabled state, the Edit-edge shortcut and the View toggles.
 #include <QKeySequence>
+#include <QWidgetAction>
 
 #include "shell_fixture.h"
 
@@ -307,4 +308,31 @@ TEST_F(ShellWindow, DeleteInContourIsFoundByItsText) {
         w->cycle_language();
         EXPECT_EQ(entry->text(), QString::fromUtf8(expected));
     }
+}
+
+TEST_F(ShellWindow, EveryEntryAndButtonRunsWithoutAProject) {
+    // Every handler reached from the menus and the toolbar copes with an
+    // empty scene and no project: it warns or does nothing, and the window
+    // stays usable.
+    make_window();
+    w->show();
+    int triggered = 0;
+    for (QAction* top : w->menu_bar->actions())
+        for (QAction* a : top->menu()->actions()) {
+            if (a->isSeparator() || a == w->exit_action) continue;
+            a->trigger();
+            QApplication::processEvents();
+            ++triggered;
+        }
+    for (QAction* a : w->toolbar->actions()) {
+        if (a->isSeparator() || !a->parent() || qobject_cast<QWidgetAction*>(a)) continue;
+        if (!w->toolbar->actions().contains(a)) continue;  // replaced by a rebuild
+        a->trigger();
+        QApplication::processEvents();
+        ++triggered;
+    }
+    EXPECT_GT(triggered, 50);
+    EXPECT_FALSE(w->project.is_open());
+    EXPECT_NE(w->toolbar, nullptr);
+    EXPECT_TRUE(w->isVisible());
 }
