@@ -208,3 +208,29 @@ TEST_F(ShellWindow, ToolButtonsCallTheirHandlers) {
     QApplication::processEvents();  // the replaced buttons go away here
     EXPECT_EQ(toolbar_text(*w), split(kEnglish));
 }
+
+TEST_F(ShellWindow, ClickingTheLanguageAndThemeButtonsRebuildsSafely) {
+    make_window();
+    w->show();
+    auto button_for = [&](const QString& text) -> QToolButton* {
+        for (QAction* a : w->toolbar->actions())
+            if (a->text() == text) return qobject_cast<QToolButton*>(w->toolbar->widgetForAction(a));
+        return nullptr;
+    };
+    for (const char* text : {"Язык", "Language", "語言"}) {
+        QToolButton* button = button_for(QString::fromUtf8(text));
+        ASSERT_NE(button, nullptr) << text;
+        button->click();  // the button's own toolbar is rebuilt under it
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->language, QStringLiteral("Русский"));
+    QToolButton* theme = button_for(QStringLiteral("Тема"));
+    ASSERT_NE(theme, nullptr);
+    theme->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->is_dark_theme);
+    button_for(QStringLiteral("Тема"))->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->is_dark_theme);
+    EXPECT_EQ(toolbar_text(*w), split(kRussian));
+}
