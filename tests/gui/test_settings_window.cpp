@@ -332,3 +332,24 @@ TEST_F(SettingsWindow, TimerTimeoutRunsTheAutosave) {
     ASSERT_TRUE(QMetaObject::invokeMethod(w->autosave_timer, "timeout"));
     EXPECT_TRUE(QFileInfo::exists(wd.path("AutoSave/Участок.js$")));
 }
+
+// In English, after New and a cancelled properties dialog, "New project" is
+// an ordinary name: the autosave writes it although no folder is set.
+TEST_F(SettingsWindow, AutosaveAfterNewInEnglishWritesNewProject) {
+    MessageRecorder boxes;
+    w->language = "English";
+    w->autosave_path = "AutoSave";
+    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
+        [&] { w->new_project(); },
+        [](ProjectPropertiesDialog* d) {
+            EXPECT_EQ(d->name_input->text(), "New project");
+            EXPECT_EQ(d->folder_input->text(), "");
+            d->cancel_button->click();
+        });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(w->project.project_name, "New project");
+    EXPECT_FALSE(w->project.is_open());
+    w->scene.points.push_back(korvel::make_point("7", 10.0, 20.0, 30.0));
+    w->perform_autosave();
+    EXPECT_TRUE(QFileInfo::exists(wd.path("AutoSave/New project.js$")));
+}
