@@ -75,9 +75,11 @@ ICONS = {
 <circle cx="12" cy="9" r="6.5" fill="{{leaf}}" stroke="{{green}}" stroke-width="1.4"/>
 <path d="M9.5 7.5a3 3 0 0 1 2.5-1.8" fill="none" stroke="{{paper}}" stroke-opacity="0.7" stroke-width="1.2" {S}/>''',
     "grass": f'''
-<g fill="none" stroke="{{green}}" stroke-width="1.7" {S}>
-<path d="M4 12.5l2 3.5 2-3.5M6 16V11"/><path d="M14 6l2 3.5 2-3.5M16 9.5V4.5"/>
-<path d="M11 18.5l2 3 2-3M13 21.5v-4.5"/><path d="M17.5 15l2 3 2-3M19.5 18v-4"/></g>''',
+<g fill="none" stroke="{{green}}" stroke-width="1.6" {S}>
+<path d="M6 13V7.5M6 13C5.5 10.5 4.2 9 2.5 8.5M6 13c.5-2.5 1.8-4 3.5-4.5"/>
+<path d="M16 10V4.5M16 10c-.5-2.5-1.8-4-3.5-4.5M16 10c.5-2.5 1.8-4 3.5-4.5"/>
+<path d="M11 21.5V16M11 21.5c-.5-2.5-1.8-4-3.5-4.5M11 21.5c.5-2.5 1.8-4 3.5-4.5"/>
+<path d="M19.5 20.5v-4M19.5 20.5c-.4-1.8-1.3-2.9-2.6-3.3M19.5 20.5c.4-1.8 1.3-2.9 2.6-3.3"/></g>''',
     "bushes": f'''
 <path d="M3 18.5a3.6 3.6 0 0 1 2-6.6 4.2 4.2 0 0 1 7.6-.7 3.3 3.3 0 0 1 4.2 3.7A2.3 2.3 0 0 1 16 18.5z" fill="{{leaf}}" stroke="{{green}}" stroke-width="1.4" {S}/>
 <path d="M14.5 10.5a3 3 0 0 1 5.6 1.2 2.8 2.8 0 0 1 .9 5.4" fill="none" stroke="{{green}}" stroke-width="1.4" {S}/>
@@ -87,7 +89,6 @@ ICONS = {
 <path d="M3.5 8l2 9.5 2-9.5M9 8l1.8 7 1.7-7M14 8l2 10 2-10M19 8l1.2 5 .9-5" fill="{{brown}}" stroke="{{brown}}" stroke-width="1.2" {S}/>''',
     "slope": f'''
 <path d="M2.5 5h19" stroke="{{ink}}" stroke-width="1.8" {S}/>
-<path d="M2.5 20h19" stroke="{{faint}}" stroke-width="1.3" stroke-dasharray="2.5 2" {S}/>
 <path d="M4 5.5v14M8 5.5v6M12 5.5v14M16 5.5v6M20 5.5v14" stroke="{{brown}}" stroke-width="1.6" {S}/>''',
     "undo": f'''
 <path d="M9 14.5L4 9.5l5-5" fill="none" stroke="{{blue}}" stroke-width="2.2" {S}/>
