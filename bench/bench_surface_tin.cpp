@@ -93,9 +93,9 @@ void large(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_SurfaceQhullBare)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceCdtBare)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceBuildTin)->Apply(sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceQhullBare)->Name("BM_SurfaceQhullBare_1M")->Apply(large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceCdtBare)->Name("BM_SurfaceCdtBare_1M")->Apply(large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SurfaceBuildTin)->Name("BM_SurfaceBuildTin_1M")->Apply(large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceQhullBare)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceCdtBare)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceBuildTin)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceQhullBare)->Name("BM_SurfaceQhullBare_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceCdtBare)->Name("BM_SurfaceCdtBare_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceBuildTin)->Name("BM_SurfaceBuildTin_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();

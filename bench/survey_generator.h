@@ -77,8 +77,11 @@ inline PointList generate_hilly_survey(std::size_t n, std::uint64_t seed = 1, Or
     for (std::size_t k = 0; k < n; ++k)
         points.push_back(make_point(std::to_string(k + 1), round_mm(n0 + ys[k] * extent), round_mm(e0 + xs[k] * extent),
                                     round_mm(120.0 + (hs[k] - hmin) * scale)));
-    if (order == Order::Random)
+    if (order == Order::Random) {
         for (std::size_t k = n; k > 1; --k) std::swap(points[k - 1], points[rng.next() % k]);
+        // Allocate afresh in list order, so that memory order is random too.
+        for (PointRef& p : points) p = make_point(p->name, p->north, p->east, p->height);
+    }
     return points;
 }
 
