@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <stdexcept>
 #include <ctime>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/settings_file.h"
@@ -144,8 +144,7 @@ std::string file_name_problem(std::string_view name) {
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         return "the project name '" + std::string(name) + "' holds a path separator";
     if (name.find('\0') != std::string_view::npos) return "the project name holds a NUL character";
-    if (name == "." || name == "..")
-        return "the project name '" + std::string(name) + "' is not a file name";
+    if (name == "." || name == "..") return "the project name '" + std::string(name) + "' is not a file name";
     return {};
 }
 

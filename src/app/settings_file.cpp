@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -144,13 +144,11 @@ std::string save_settings_file(const std::filesystem::path& path, const AppSetti
 }
 
 std::string write_file_replacing(const std::filesystem::path& path, std::string_view text) {
-    return write_file_replacing(path, [text](std::ostream& out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    });
+    return write_file_replacing(
+        path, [text](std::ostream& out) { out.write(text.data(), static_cast<std::streamsize>(text.size())); });
 }
 
-std::string write_file_replacing(const std::filesystem::path& path,
-                                 const std::function<void(std::ostream&)>& produce) {
+std::string write_file_replacing(const std::filesystem::path& path, const std::function<void(std::ostream&)>& produce) {
     namespace fs = std::filesystem;
     static std::atomic<unsigned> counter{0};
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();

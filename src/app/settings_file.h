@@ -57,7 +57,6 @@ std::string save_settings_file(const std::filesystem::path& path, const AppSetti
 std::string write_file_replacing(const std::filesystem::path& path, std::string_view text);
 // The same with the text produced into a stream; an exception thrown by
 // `produce` fails the write with its message and leaves the target untouched.
-std::string write_file_replacing(const std::filesystem::path& path,
-                                 const std::function<void(std::ostream&)>& produce);
+std::string write_file_replacing(const std::filesystem::path& path, const std::function<void(std::ostream&)>& produce);
 
 }  // namespace korvel

@@ -150,9 +150,9 @@ TEST_P(SettingsWrongKind, KeepsTheDefaultForThatKeyOnly) {
 }
 
 #define KV_THEME(v) "{\"application\": {\"dark_theme\": " v "}, "
-#define KV_REST(path, interval, cursor, lang)                                                          \
-    "\"global_settings\": {\"autosave_path\": " path ", \"autosave_interval\": " interval \
-    ", \"cursor_size\": " cursor ", \"language\": " lang "}}"
+#define KV_REST(path, interval, cursor, lang)                                                                          \
+    "\"global_settings\": {\"autosave_path\": " path ", \"autosave_interval\": " interval ", \"cursor_size\": " cursor \
+    ", \"language\": " lang "}}"
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsWrongKind,
@@ -177,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsFile, IntegralRealsAreWholeNumbers) {
     AppSettings s;
-    auto report = korvel::read_settings_json(R"({"global_settings": {"autosave_interval": 20.0, "cursor_size": 1e2}})", s);
+    auto report =
+        korvel::read_settings_json(R"({"global_settings": {"autosave_interval": 20.0, "cursor_size": 1e2}})", s);
     EXPECT_TRUE(report.warnings.empty());
     EXPECT_EQ(s.autosave_interval, 20);
     EXPECT_EQ(s.cursor_size, 100);
@@ -185,7 +186,8 @@ TEST(SettingsFile, IntegralRealsAreWholeNumbers) {
 
 TEST(SettingsFile, SectionOfTheWrongKindKeepsItsDefaultsAndReadsTheOther) {
     AppSettings s;
-    auto report = korvel::read_settings_json(R"({"application": "dark", "global_settings": {"language": "English"}})", s);
+    auto report =
+        korvel::read_settings_json(R"({"application": "dark", "global_settings": {"language": "English"}})", s);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.warnings.size(), 1u);
     EXPECT_FALSE(s.dark_theme);
@@ -213,8 +215,8 @@ TEST(SettingsFile, MalformedTextFailsAndChangesNothing) {
 
 TEST(SettingsFile, UnknownKeysAreIgnored) {
     AppSettings s;
-    auto report = korvel::read_settings_json(
-        R"({"extra": 1, "global_settings": {"language": "Deutsch", "font": "Arial"}})", s);
+    auto report =
+        korvel::read_settings_json(R"({"extra": 1, "global_settings": {"language": "Deutsch", "font": "Arial"}})", s);
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(report.warnings.empty());
     EXPECT_EQ(s.language, "Deutsch");  // kept as written; the interface interprets it

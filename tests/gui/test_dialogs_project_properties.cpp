@@ -32,8 +32,8 @@ void fill(ProjectPropertiesDialog& d, const Fields& f) {
 
 struct CheckCase {
     const char* label;
-    Fields fields;          // "{dir}" in the folder stands for an existing folder
-    const char* expected;   // the one warning shown, or nullptr when accepted
+    Fields fields;         // "{dir}" in the folder stands for an existing folder
+    const char* expected;  // the one warning shown, or nullptr when accepted
 };
 
 class PropertiesChecks : public ::testing::TestWithParam<CheckCase> {};
@@ -56,7 +56,7 @@ TEST_P(PropertiesChecks, StopsAtTheFirstFailedCheckWithTheDialogOpen) {
         EXPECT_EQ(boxes.shown[0].text, QString::fromUtf8(c.expected)) << c.label;
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_TRUE(d.get_project_properties().name.isEmpty());  // no result yet
-        EXPECT_EQ(d.name_input->text(), f.name);                  // fields as typed
+        EXPECT_EQ(d.name_input->text(), f.name);                 // fields as typed
         EXPECT_EQ(d.scale_input->text(), f.scale);
     } else {
         EXPECT_TRUE(boxes.shown.empty()) << c.label << ": " << boxes.texts().join("|").toStdString();
@@ -170,7 +170,7 @@ TEST(ProjectPropertiesDialog, LayoutTitleFontAndInitialTexts) {
     EXPECT_EQ(d.height_input->text(), "0.5");
     EXPECT_EQ(d.step_input->text(), "5");
     for (QWidget* w : std::initializer_list<QWidget*>{d.name_label, d.name_input, d.folder_input, d.folder_button,
-                                                       d.step_label, d.ok_button, d.cancel_button}) {
+                                                      d.step_label, d.ok_button, d.cancel_button}) {
         EXPECT_EQ(w->font().family(), "Arial");
         EXPECT_EQ(w->font().pointSize(), 9);
     }
@@ -214,10 +214,11 @@ TEST(ProjectPropertiesDialog, LanguageRuleOfTheDialogs) {
     struct Row {
         const char* language;
         const char* title;
-    } rows[] = {{"Русский", "Свойства проекта"}, {"English", "Project Properties"}, {"中國人", "項目屬性"},
-                {"english", "Свойства проекта"}, {"Deutsch", "Свойства проекта"}, {"Английский", "Project Properties"},
-                {"Китайский", "項目屬性"},       {"ENGLISH", "Свойства проекта"}, {"", "Свойства проекта"},
-                {"British English", "Project Properties"}};
+    } rows[] = {{"Русский", "Свойства проекта"}, {"English", "Project Properties"},
+                {"中國人", "項目屬性"},          {"english", "Свойства проекта"},
+                {"Deutsch", "Свойства проекта"}, {"Английский", "Project Properties"},
+                {"Китайский", "項目屬性"},       {"ENGLISH", "Свойства проекта"},
+                {"", "Свойства проекта"},        {"British English", "Project Properties"}};
     for (const Row& r : rows) {
         w.language = QString::fromUtf8(r.language);
         ProjectPropertiesDialog d(&w);

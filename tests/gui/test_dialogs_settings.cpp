@@ -40,8 +40,7 @@ TEST(SettingsDialog, NewDialogHoldsTheDefaults) {
     EXPECT_EQ(d.language_combo->itemText(2), "中國人");
     EXPECT_EQ(d.language_combo->currentText(), "Русский");
     for (QWidget* w : std::initializer_list<QWidget*>{d.path_label, d.path_input, d.path_button, d.interval_input,
-                                                       d.cursor_input, d.language_combo, d.ok_button,
-                                                       d.cancel_button}) {
+                                                      d.cursor_input, d.language_combo, d.ok_button, d.cancel_button}) {
         EXPECT_EQ(w->font().family(), "Arial");
         EXPECT_EQ(w->font().pointSize(), 9);
     }
@@ -177,9 +176,12 @@ TEST(SettingsDialog, LanguageRuleOfTheDialogs) {
         const char* language;
         const char* title;
         const char* warning;
-    } rows[] = {{"Русский", "Настройки", "Предупреждение"}, {"English", "Settings", "Warning"},
-                {"中國人", "設置", "警告"},                 {"english", "Настройки", "Предупреждение"},
-                {"Deutsch", "Настройки", "Предупреждение"}, {"Китайский", "設置", "警告"}};
+    } rows[] = {{"Русский", "Настройки", "Предупреждение"},
+                {"English", "Settings", "Warning"},
+                {"中國人", "設置", "警告"},
+                {"english", "Настройки", "Предупреждение"},
+                {"Deutsch", "Настройки", "Предупреждение"},
+                {"Китайский", "設置", "警告"}};
     for (const Row& r : rows) {
         w.language = QString::fromUtf8(r.language);
         MessageRecorder boxes;

@@ -146,14 +146,15 @@ TEST_F(SettingsWindow, OpenSettingsAppliesTheDialogsValues) {
     MessageRecorder boxes;
     boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
     w->project.project_dirty = false;
-    const bool found = dialogs_test::drive_modal<SettingsDialog>([&] { w->open_settings(); }, [](SettingsDialog* d) {
-        EXPECT_EQ(d->path_input->text(), "AutoSave");
-        d->path_input->setText("MySaves");
-        d->interval_input->setValue(60);
-        d->cursor_input->setValue(40);
-        d->language_combo->setCurrentText("English");
-        d->ok_button->click();
-    });
+    const bool found = dialogs_test::drive_modal<SettingsDialog>([&] { w->open_settings(); },
+                                                                 [](SettingsDialog* d) {
+                                                                     EXPECT_EQ(d->path_input->text(), "AutoSave");
+                                                                     d->path_input->setText("MySaves");
+                                                                     d->interval_input->setValue(60);
+                                                                     d->cursor_input->setValue(40);
+                                                                     d->language_combo->setCurrentText("English");
+                                                                     d->ok_button->click();
+                                                                 });
     ASSERT_TRUE(found);
     EXPECT_EQ(w->autosave_path, "MySaves");
     EXPECT_EQ(w->autosave_interval, 60);
@@ -178,10 +179,11 @@ TEST_F(SettingsWindow, OpenSettingsAppliesTheDialogsValues) {
 TEST_F(SettingsWindow, OpenSettingsCancelledChangesNothing) {
     MessageRecorder boxes;
     QFile::remove(settings_path());
-    const bool found = dialogs_test::drive_modal<SettingsDialog>([&] { w->open_settings(); }, [](SettingsDialog* d) {
-        d->cursor_input->setValue(99);
-        d->cancel_button->click();
-    });
+    const bool found = dialogs_test::drive_modal<SettingsDialog>([&] { w->open_settings(); },
+                                                                 [](SettingsDialog* d) {
+                                                                     d->cursor_input->setValue(99);
+                                                                     d->cancel_button->click();
+                                                                 });
     ASSERT_TRUE(found);
     EXPECT_EQ(w->cross_cursor_size, 15);
     EXPECT_TRUE(boxes.shown.empty());
@@ -247,16 +249,16 @@ TEST_F(SettingsWindow, PropertiesAcceptedOpenTheProjectAndWriteSettings) {
     const QString folder = wd.path("proj");
     QDir().mkpath(folder);
     w->project.survey_scale = "2000";
-    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
-        [&] { w->project_properties(); },
-        [&](ProjectPropertiesDialog* d) {
-            EXPECT_EQ(d->name_input->text(), "Новый проект");
-            EXPECT_EQ(d->folder_input->text(), "");  // no folder yet
-            d->name_input->setText("  Участок  ");
-            d->folder_input->setText(folder);
-            d->scale_input->setText(" 500 ");
-            d->ok_button->click();
-        });
+    const bool found =
+        dialogs_test::drive_modal<ProjectPropertiesDialog>([&] { w->project_properties(); },
+                                                           [&](ProjectPropertiesDialog* d) {
+                                                               EXPECT_EQ(d->name_input->text(), "Новый проект");
+                                                               EXPECT_EQ(d->folder_input->text(), "");  // no folder yet
+                                                               d->name_input->setText("  Участок  ");
+                                                               d->folder_input->setText(folder);
+                                                               d->scale_input->setText(" 500 ");
+                                                               d->ok_button->click();
+                                                           });
     ASSERT_TRUE(found);
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(w->project.project_name, "Участок");
@@ -276,12 +278,11 @@ TEST_F(SettingsWindow, PropertiesAcceptedOpenTheProjectAndWriteSettings) {
 TEST_F(SettingsWindow, PropertiesWithTheReservedNameLeaveNoProjectAndNoSettingsFile) {
     MessageRecorder boxes;
     QFile::remove(settings_path());
-    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
-        [&] { w->project_properties(); },
-        [&](ProjectPropertiesDialog* d) {
-            d->folder_input->setText(wd.path());
-            d->ok_button->click();
-        });
+    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>([&] { w->project_properties(); },
+                                                                          [&](ProjectPropertiesDialog* d) {
+                                                                              d->folder_input->setText(wd.path());
+                                                                              d->ok_button->click();
+                                                                          });
     ASSERT_TRUE(found);
     EXPECT_FALSE(w->project.is_open());
     EXPECT_EQ(w->project.project_folder, wd.path().toStdString());
@@ -295,15 +296,15 @@ TEST_F(SettingsWindow, PropertiesPrefillFromTheProjectInTheWindowsLanguage) {
     w->project.project_folder = "/some/where";
     w->project.contour_height = "0.25";
     if (w->height_input) w->height_input->setText("0.25");  // the toolbar field is taken over first
-    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
-        [&] { w->project_properties(); },
-        [&](ProjectPropertiesDialog* d) {
-            EXPECT_EQ(d->windowTitle(), "Project Properties");
-            EXPECT_EQ(d->name_input->text(), "New project");
-            EXPECT_EQ(d->folder_input->text(), "/some/where");
-            EXPECT_EQ(d->height_input->text(), "0.25");
-            d->cancel_button->click();
-        });
+    const bool found =
+        dialogs_test::drive_modal<ProjectPropertiesDialog>([&] { w->project_properties(); },
+                                                           [&](ProjectPropertiesDialog* d) {
+                                                               EXPECT_EQ(d->windowTitle(), "Project Properties");
+                                                               EXPECT_EQ(d->name_input->text(), "New project");
+                                                               EXPECT_EQ(d->folder_input->text(), "/some/where");
+                                                               EXPECT_EQ(d->height_input->text(), "0.25");
+                                                               d->cancel_button->click();
+                                                           });
     ASSERT_TRUE(found);
     EXPECT_EQ(w->project.project_name, "Новый проект");
 }
@@ -314,11 +315,11 @@ TEST_F(SettingsWindow, PropertiesCancelledKeepWhatTheToolbarFieldsHeld) {
     w->height_input->setText("   ");
     w->step_input->setText("2");
     w->project.contour_height = "0.5";
-    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
-        [&] { w->project_properties(); }, [&](ProjectPropertiesDialog* d) {
-            EXPECT_EQ(d->scale_input->text(), "250");
-            d->cancel_button->click();
-        });
+    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>([&] { w->project_properties(); },
+                                                                          [&](ProjectPropertiesDialog* d) {
+                                                                              EXPECT_EQ(d->scale_input->text(), "250");
+                                                                              d->cancel_button->click();
+                                                                          });
     ASSERT_TRUE(found);
     EXPECT_EQ(w->project.survey_scale, "250");
     EXPECT_EQ(w->project.contour_height, "0.5");  // an empty field keeps the value
@@ -339,13 +340,13 @@ TEST_F(SettingsWindow, AutosaveAfterNewInEnglishWritesNewProject) {
     MessageRecorder boxes;
     w->language = "English";
     w->autosave_path = "AutoSave";
-    const bool found = dialogs_test::drive_modal<ProjectPropertiesDialog>(
-        [&] { w->new_project(); },
-        [](ProjectPropertiesDialog* d) {
-            EXPECT_EQ(d->name_input->text(), "New project");
-            EXPECT_EQ(d->folder_input->text(), "");
-            d->cancel_button->click();
-        });
+    const bool found =
+        dialogs_test::drive_modal<ProjectPropertiesDialog>([&] { w->new_project(); },
+                                                           [](ProjectPropertiesDialog* d) {
+                                                               EXPECT_EQ(d->name_input->text(), "New project");
+                                                               EXPECT_EQ(d->folder_input->text(), "");
+                                                               d->cancel_button->click();
+                                                           });
     ASSERT_TRUE(found);
     EXPECT_EQ(w->project.project_name, "New project");
     EXPECT_FALSE(w->project.is_open());

@@ -52,9 +52,12 @@ QString parent_project_name(const QWidget* parent) {
 
 QString pick(DialogLanguage lang, const QString& ru, const QString& en, const QString& zh) {
     switch (lang) {
-        case DialogLanguage::English: return en;
-        case DialogLanguage::Chinese: return zh;
-        default: return ru;
+        case DialogLanguage::English:
+            return en;
+        case DialogLanguage::Chinese:
+            return zh;
+        default:
+            return ru;
     }
 }
 

@@ -49,8 +49,7 @@ void set_message_hook(MessageHook hook);
 
 QMessageBox::StandardButton show_message(QWidget* parent, const MessageRequest& request);
 QMessageBox::StandardButton show_message(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-                                         const QString& text,
-                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                         const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                          QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
 // ---- Folder chooser -----------------------------------------------------

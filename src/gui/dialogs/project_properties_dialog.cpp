@@ -104,13 +104,11 @@ QString ProjectPropertiesDialog::_tr(const QString& ru, const QString& en, const
     return pick(dialog_language_of(parent_language(parentWidget())), ru, en, zh);
 }
 
-QString ProjectPropertiesDialog::default_project_name() const {
-    return _tr("Новый проект", "New project", "新項目");
-}
+QString ProjectPropertiesDialog::default_project_name() const { return _tr("Новый проект", "New project", "新項目"); }
 
 void ProjectPropertiesDialog::browse_folder() {
-    const QString folder = choose_folder(
-        this, _tr("Выберите папку проекта", "Select project folder", "選擇項目資料夾"), folder_input->text());
+    const QString folder = choose_folder(this, _tr("Выберите папку проекта", "Select project folder", "選擇項目資料夾"),
+                                         folder_input->text());
     if (!folder.isEmpty()) folder_input->setText(folder);
 }
 

@@ -46,7 +46,8 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(interval_label, 1, 0);
     grid->addWidget(interval_input, 1, 1, 1, 2);
 
-    cursor_label = make_label(_tr("Размер перекрестия курсора, px:", "Crosshair cursor size, px:", "十字準星大小 (px):"));
+    cursor_label =
+        make_label(_tr("Размер перекрестия курсора, px:", "Crosshair cursor size, px:", "十字準星大小 (px):"));
     cursor_input = new QSpinBox(this);
     cursor_input->setFont(font);
     cursor_input->setRange(5, 10000);
@@ -114,8 +115,7 @@ SettingsRecord SettingsDialog::get_settings() const {
 
 void SettingsDialog::browse_folder() {
     // This title is Russian in every interface language.
-    const QString folder =
-        choose_folder(this, QStringLiteral("Выберите папку для автосохранения"), path_input->text());
+    const QString folder = choose_folder(this, QStringLiteral("Выберите папку для автосохранения"), path_input->text());
     if (!folder.isEmpty()) path_input->setText(folder);
 }
 
