@@ -11,6 +11,8 @@
 #include <memory>
 #include <random>
 
+#include <QAction>
+
 #include "app/main_window.h"
 #include "canvas/drawing_widget.h"
 
@@ -55,6 +57,18 @@ void BM_FullPaintPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FullPaintPass)->Unit(benchmark::kMillisecond);
+
+// The same pass with the names toggled off: the points alone.
+void BM_FullPaintPassWithoutLabels(benchmark::State& state) {
+    Plan& p = plan();
+    p.window->action_point_name->setChecked(false);
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+    p.window->action_point_name->setChecked(true);
+}
+BENCHMARK(BM_FullPaintPassWithoutLabels)->Unit(benchmark::kMillisecond);
 
 void BM_SceneChangeRepaint(benchmark::State& state) {
     Plan& p = plan();

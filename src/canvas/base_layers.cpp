@@ -15,6 +15,7 @@
 #include "canvas/drawing_widget.h"
 #include "canvas/paint_context.h"
 #include "canvas/point_label.h"
+#include "canvas/point_sprites.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void DrawingWidget::draw_background(QPainter& painter, const PaintContext& ctx) 
     painter.fillRect(QRect(0, 0, ctx.width, ctx.height), ctx.dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
 }
 
+// Circles and labels are composited from stamps (canvas/point_sprites.h).
 void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
     const korvel::Scene& scene = *ctx.scene;
     const korvel::ViewTransform& t = *ctx.transform;
@@ -56,15 +58,17 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
     // How far a label can reach above and below its base line, with room
     // for fall-back fonts; to the left its measured width counts.
     const double label_up = 3.0 * metrics.ascent() + 8.0, label_down = 3.0 * metrics.descent() + 8.0;
+    LabelStamps& labels = *label_stamps_;
+    labels.begin(font, colour, painter.device());
+    StampBlitter blitter(painter);
     std::string text;
-    QString label;
     for (const auto& point : scene.points) {
         if (!point) continue;
         if (!hidden.empty() && hidden.count(point->name)) continue;
         const double x = t.screen_x(point->east);
         const double y = t.screen_y(point->north);
-        const bool circle_visible = x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin;
-        if (circle_visible) painter.drawEllipse(QPointF(x, y), point_size, point_size);
+        if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin)
+            point_sprites_->draw(blitter, x, y, colour);
         if (!parts.any()) continue;
         const int tx = korvel::truncate_to_pixel(x + point_size + 5);
         const int ty = korvel::truncate_to_pixel(y - 5);
@@ -73,9 +77,8 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
         if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) continue;
         korvel::compose_point_label(*point, parts, text);
         if (text.empty()) continue;
-        label = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-        if (tx < 0 && tx + metrics.horizontalAdvance(label) + kCullMargin < 0) continue;
-        painter.drawText(QPoint(tx, ty), label);
+        if (tx < 0 && tx + labels.measure(text) + kCullMargin < 0) continue;
+        labels.draw(blitter, text, tx, ty);
     }
 }
 

@@ -9,6 +9,7 @@ target_sources(korvel_editor PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/view_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paint_pass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/base_layers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/point_sprites.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layer_hooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_dispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/context_menu.cpp)

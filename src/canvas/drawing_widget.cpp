@@ -7,9 +7,13 @@
 
 #include "app/main_window.h"
 #include "canvas/paint_context.h"
+#include "canvas/point_sprites.h"
 
 DrawingWidget::DrawingWidget(MainWindow* parent_window_, QWidget* parent)
-    : QWidget(parent), parent_window(parent_window_) {
+    : QWidget(parent),
+      parent_window(parent_window_),
+      point_sprites_(std::make_unique<PointSprites>()),
+      label_stamps_(std::make_unique<LabelStamps>()) {
     setMinimumSize(800, 600);
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);

@@ -19,6 +19,8 @@ class QMenu;
 class QPainter;
 struct PaintContext;
 struct SceneCacheKey;
+class PointSprites;
+class LabelStamps;
 
 class DrawingWidget : public QWidget {
     Q_OBJECT
@@ -199,6 +201,8 @@ private:
     bool scene_cache_valid_ = false;
     int scene_cache_last_layer_ = 0;
     int scene_cache_renders_ = 0;
+    std::unique_ptr<PointSprites> point_sprites_;
+    std::unique_ptr<LabelStamps> label_stamps_;
     std::unique_ptr<SceneCacheKey> scene_cache_key_;
     void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last);
 };

@@ -107,7 +107,8 @@ TEST_F(CanvasTest, DarkThemeColours) {
 TEST_F(CanvasTest, CrossCursorAndArrow) {
     canvas->mouse_position = QPoint(400, 300);
     QImage image = paint(false);
-    auto cursor_green = [](const QColor& c) { return c.green() > 150 && c.red() < 120 && c.blue() < 120; };
+    // A 1-pixel line on a pixel edge shares its colour between two rows.
+    auto cursor_green = [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; };
     EXPECT_TRUE(cursor_green(QColor(image.pixel(400 + 12, 300))));  // arm, 15 px by default
     EXPECT_TRUE(cursor_green(QColor(image.pixel(400, 300 - 12))));
     EXPECT_TRUE(cursor_green(QColor(image.pixel(396, 302))));  // the square

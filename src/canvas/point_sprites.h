@@ -1,0 +1,91 @@
+#pragma once
+// Fast drawing of the many small things of the points layer: every circle
+// and every label is a small pre-rendered image (a stamp) composited into
+// place, in list order.
+//
+// Circles (radius 2, pen 2, antialiased) are pre-rendered at 16 × 16
+// sub-pixel offsets, so a stamp lies at most 1/32 pixel from the exact
+// centre. Label characters of the simple scripts (Latin, Greek, Cyrillic,
+// common punctuation) are rendered once each and set side by side by their
+// advances; a label with any other character is rendered whole, once.
+// Stamps are composited source-over, straight into the pixels when the
+// painter draws on an image without a transform, else through the painter.
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <string>
+#include <vector>
+
+struct Stamp {
+    QImage image;    // premultiplied ARGB
+    QPoint origin;   // where the image's top-left lies relative to its anchor
+    double advance = 0.0;
+};
+
+// Composites stamps onto what a painter paints on, in the order they were
+// queued. Written straight into an image, the rows of the stamps a few places
+// ahead are fetched early: points in list order land anywhere on the plan.
+class StampBlitter {
+public:
+    explicit StampBlitter(QPainter& painter);
+    ~StampBlitter() { flush(); }
+    void draw(const Stamp& stamp, int anchor_x, int anchor_y) {
+        if (stamp.image.isNull()) return;
+        queue_.push_back({&stamp, anchor_x + stamp.origin.x(), anchor_y + stamp.origin.y()});
+        if (queue_.size() >= kChunk) flush();
+    }
+    void flush();
+
+private:
+    static constexpr size_t kChunk = 4096;
+    struct Item {
+        const Stamp* stamp;
+        int x, y;  // top-left of the image
+    };
+    void blend(const Item& item);
+    void prefetch(const Item& item) const;
+    QPainter& painter_;
+    QImage* target_ = nullptr;  // set when the pixels can be written directly
+    uchar* bits_ = nullptr;
+    qsizetype bytes_per_line_ = 0;
+    std::vector<Item> queue_;
+};
+
+class PointSprites {
+public:
+    static constexpr int kSteps = 16;
+    static constexpr int kHalf = 5;  // the stamp is 2·kHalf pixels square
+    void draw(StampBlitter& blitter, double x, double y, const QColor& colour);
+
+private:
+    QColor colour_;
+    std::array<Stamp, kSteps * kSteps> sprites_;
+};
+
+class LabelStamps {
+public:
+    // Prepares for one layer painted with `font` in `colour` on `device`.
+    void begin(const QFont& font, const QColor& colour, QPaintDevice* device);
+    // Draws the UTF-8 `text` with its base line starting at (x, y).
+    void draw(StampBlitter& blitter, const std::string& text, int x, int y);
+    // The advance width of `text`.
+    double measure(const std::string& text);
+
+private:
+    const Stamp& glyph_of(char32_t c);  // null image: not a simple character
+    const Stamp& whole(const std::string& text);
+    Stamp render(const QString& text);
+
+    QFont font_;
+    QColor colour_;
+    QPaintDevice* device_ = nullptr;
+    QString key_;
+    std::array<Stamp, 128> ascii_;
+    std::array<bool, 128> ascii_known_{};
+    QHash<char32_t, Stamp> other_;
+    QHash<QByteArray, Stamp> labels_;
+    std::vector<const Stamp*> scratch_;
+};
