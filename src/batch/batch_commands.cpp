@@ -49,7 +49,7 @@ int missing_file(const std::string& path, std::ostream& err) {
 bool take_property(const std::optional<std::string>& given, std::string& field, const Tr3& not_a_number,
                    Language lang, std::ostream& err) {
     if (!given) return true;
-    if (!parse_real(*given)) {
+    if (!parse_real(*given, /*finite_only=*/true)) {
         err << not_a_number.in(lang) << "\n";
         return false;
     }
