@@ -98,3 +98,25 @@ TEST_F(ShellWindow, AboutBoxesRender) {
     w.reset();
     QApplication::setPalette(QPalette());
 }
+
+TEST_F(ShellWindow, MenusStayLightInTheDarkTheme) {
+    write_settings(true, "English");
+    make_window();
+    w->resize(1200, 800);
+    w->show();
+    QApplication::processEvents();
+    w->_reopen_view_menu();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->view_menu->isVisible());
+    const QImage menu = w->view_menu->grab().toImage();
+    if (const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR"); !out.isEmpty())
+        menu.save(QString::fromLocal8Bit(out) + "/view_menu_dark.png");
+    EXPECT_EQ(menu.pixelColor(menu.width() - 3, menu.height() / 2), QColor(255, 255, 255));
+    EXPECT_GT(drawn_pixels(menu), 200);  // dark text on it
+    // It opens under the View entry of the menu bar.
+    const QRect entry = w->menu_bar->actionGeometry(w->view_menu->menuAction());
+    EXPECT_EQ(w->view_menu->pos(), w->menu_bar->mapToGlobal(entry.bottomLeft()));
+    w->view_menu->hide();
+    w.reset();
+    QApplication::setPalette(QPalette());
+}
