@@ -2,6 +2,7 @@
 #include <QScreen>
 #include <QSplashScreen>
 #include <QStatusBar>
+#include <cctype>
 
 #include "app/startup.h"
 #include "shell_fixture.h"
@@ -236,7 +237,13 @@ TEST_P(ExitPath, WindowCloseAndExitBehaveAlike) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExitPath, ::testing::ValuesIn(kExitCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ExitPath, ::testing::ValuesIn(kExitCases),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.label; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 TEST_F(ShellWindow, ExitQuestionInEnglish) {
     write_settings(false, "English");
