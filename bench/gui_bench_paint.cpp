@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -44,9 +45,18 @@ struct Plan {
     }
 };
 
+// The plan lives until the process ends: its widgets must not outlive the
+// QApplication that main() owns, so they are never destroyed; the scratch
+// folder is removed at exit.
 Plan& plan() {
-    static Plan p;
-    return p;
+    static Plan* p = [] {
+        auto* made = new Plan;
+        made->dir.setAutoRemove(false);
+        static const QString path = made->dir.path();
+        std::atexit([] { QDir(path).removeRecursively(); });
+        return made;
+    }();
+    return *p;
 }
 
 void BM_FullPaintPass(benchmark::State& state) {
@@ -69,6 +79,32 @@ void BM_FullPaintPassWithoutLabels(benchmark::State& state) {
     p.window->action_point_name->setChecked(true);
 }
 BENCHMARK(BM_FullPaintPassWithoutLabels)->Unit(benchmark::kMillisecond);
+
+// Names and heights: "P12345 | 143.27", about 2.5 times the glyphs.
+void BM_FullPaintPassNamesAndHeights(benchmark::State& state) {
+    Plan& p = plan();
+    p.window->action_point_height->setChecked(true);
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+    p.window->action_point_height->setChecked(false);
+}
+BENCHMARK(BM_FullPaintPassNamesAndHeights)->Unit(benchmark::kMillisecond);
+
+// A full pass zoomed in 8 times about the centre: most points lie outside.
+void BM_FullPaintPassZoomedIn(benchmark::State& state) {
+    Plan& p = plan();
+    const korvel::ViewState before = p.canvas->view_state();
+    for (int i = 0; i < 11; ++i) p.canvas->zoom_in_view();
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+    p.canvas->set_view_state(before);
+    p.canvas->refresh_view();
+}
+BENCHMARK(BM_FullPaintPassZoomedIn)->Unit(benchmark::kMillisecond);
 
 void BM_SceneChangeRepaint(benchmark::State& state) {
     Plan& p = plan();

@@ -4,6 +4,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -145,6 +146,8 @@ void LabelStamps::begin(const QFont& font, const QColor& colour, QPaintDevice* d
         ascii_known_.fill(false);
         other_.clear();
         labels_.clear();
+        ascii_kern_.assign(128 * 128, std::numeric_limits<float>::quiet_NaN());
+        other_kern_.clear();
     }
     // Whole-label stamps are kept between passes up to a bound; the stamps
     // of one pass stay put while it runs.
@@ -219,31 +222,55 @@ const Stamp& LabelStamps::whole(const std::string& text) {
     return *labels_.insert(key, render(QString::fromUtf8(key)));
 }
 
+double LabelStamps::kern(char32_t a, char32_t b) {
+    float* slot = (a < 128 && b < 128) ? &ascii_kern_[a * 128 + b] : nullptr;
+    if (slot && !std::isnan(*slot)) return *slot;
+    const quint64 key = (quint64(a) << 32) | b;
+    if (!slot) {
+        auto it = other_kern_.constFind(key);
+        if (it != other_kern_.constEnd()) return *it;
+    }
+    const QFontMetricsF metrics(font_, device_);
+    const char32_t pair[2] = {a, b};
+    const double k = metrics.horizontalAdvance(QString::fromUcs4(pair, 2)) - glyph_of(a).advance - glyph_of(b).advance;
+    if (slot)
+        *slot = static_cast<float>(k);
+    else
+        other_kern_.insert(key, k);
+    return k;
+}
+
 double LabelStamps::measure(const std::string& text) {
     double width = 0.0;
+    char32_t previous = 0;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_code_point(text, i);
         const Stamp& g = glyph_of(c);
-        if (g.image.isNull() && is_simple(c) == false) return whole(text).advance;
+        if (g.image.isNull()) return whole(text).advance;
+        if (previous) width += kern(previous, c);
         width += g.advance;
+        previous = c;
     }
     return width;
 }
 
 void LabelStamps::draw(StampBlitter& blitter, const std::string& text, int x, int y) {
     scratch_.clear();
+    scratch_chars_.clear();
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_code_point(text, i);
         const Stamp& g = glyph_of(c);
-        if (g.image.isNull() && !is_simple(c)) {
+        if (g.image.isNull()) {
             blitter.draw(whole(text), x, y);
             return;
         }
         scratch_.push_back(&g);
+        scratch_chars_.push_back(c);
     }
     double pen = 0.0;
-    for (const Stamp* g : scratch_) {
-        blitter.draw(*g, x + static_cast<int>(std::lround(pen)), y);
-        pen += g->advance;
+    for (size_t k = 0; k < scratch_.size(); ++k) {
+        if (k > 0) pen += kern(scratch_chars_[k - 1], scratch_chars_[k]);
+        blitter.draw(*scratch_[k], x + static_cast<int>(std::lround(pen)), y);
+        pen += scratch_[k]->advance;
     }
 }

@@ -7,7 +7,7 @@
 // sub-pixel offsets, so a stamp lies at most 1/32 pixel from the exact
 // centre. Label characters of the simple scripts (Latin, Greek, Cyrillic,
 // common punctuation) are rendered once each and set side by side by their
-// advances; a label with any other character is rendered whole, once.
+// advances and pair kerning; a label with any other character is rendered whole, once.
 // Stamps are composited source-over, straight into the pixels when the
 // painter draws on an image without a transform, else through the painter.
 #include <QColor>
@@ -78,6 +78,8 @@ private:
     const Stamp& glyph_of(char32_t c);  // null image: not a simple character
     const Stamp& whole(const std::string& text);
     Stamp render(const QString& text);
+    // Change of the advance of `a` when `b` follows it (pair kerning).
+    double kern(char32_t a, char32_t b);
 
     QFont font_;
     QColor colour_;
@@ -88,4 +90,7 @@ private:
     QHash<char32_t, Stamp> other_;
     QHash<QByteArray, Stamp> labels_;
     std::vector<const Stamp*> scratch_;
+    std::vector<char32_t> scratch_chars_;
+    std::vector<float> ascii_kern_;  // 128 × 128, NaN until measured
+    QHash<quint64, double> other_kern_;
 };
