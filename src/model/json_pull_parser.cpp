@@ -90,13 +90,30 @@ int JsonPullParser::skip_ws() {
         }
     }
     for (;;) {
-        int c = peek_char();
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            get_char();
-            if (capture_) capture_->push_back(static_cast<char>(c));
-            continue;
+        if (pos_ == len_ && !refill()) return -1;
+        const size_t start = pos_;
+        while (pos_ < len_) {
+            const char c = buf_[pos_];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++pos_;
+            } else if (c == '\n') {
+                ++pos_;
+                ++line_;
+                line_start_ = offset_ + pos_;
+                // Indentation comes in runs of spaces: take eight at a time.
+                static constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+                while (pos_ + 8 <= len_) {
+                    uint64_t word;
+                    std::memcpy(&word, buf_ + pos_, 8);
+                    if (word != kEightSpaces) break;
+                    pos_ += 8;
+                }
+            } else {
+                break;
+            }
         }
-        return c;
+        if (capture_) capture_->append(buf_ + start, pos_ - start);
+        if (pos_ < len_) return static_cast<unsigned char>(buf_[pos_]);
     }
 }
 
@@ -309,13 +326,16 @@ void JsonPullParser::read_string(std::string& out) {
 void JsonPullParser::parse_number_text() {
     number_.clear();
     for (;;) {
-        int c = peek_char();
-        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') {
-            number_ += static_cast<char>(get_char());
-            capture_char(c);
-        } else {
-            break;
+        if (pos_ == len_ && !refill()) break;
+        const size_t start = pos_;
+        while (pos_ < len_) {
+            const char c = buf_[pos_];
+            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') ++pos_;
+            else break;
         }
+        number_.append(buf_ + start, pos_ - start);
+        if (capture_) capture_->append(buf_ + start, pos_ - start);
+        if (pos_ < len_) break;
     }
     if (!valid_json_number(number_)) syntax("Invalid number");
 }

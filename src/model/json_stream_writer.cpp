@@ -1,6 +1,7 @@
 #include "model/json_stream_writer.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -86,8 +87,10 @@ void JsonStreamWriter::end_array() {
 
 void JsonStreamWriter::key(std::string_view k) {
     element_prefix();
-    write_string(k);
-    buf_ += ": ";
+    // Keys are the format's own ASCII names: nothing to escape.
+    buf_ += '"';
+    buf_.append(k.data(), k.size());
+    buf_ += "\": ";
     after_key_ = true;
 }
 
@@ -130,10 +133,24 @@ void JsonStreamWriter::value(std::string_view text) {
     write_string(text);
 }
 
+void append_json_real(std::string& out, double v) {
+    const double a = std::fabs(v);
+    if (a >= 1e-4 && a < 1e15) {
+        // In this range the shortest round-trip text is the fixed form.
+        char buf[48];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        const size_t n = static_cast<size_t>(r.ptr - buf);
+        out.append(buf, n);
+        if (!std::memchr(buf, '.', n)) out += ".0";
+        return;
+    }
+    append_real(out, v);
+}
+
 void JsonStreamWriter::value(double real) {
     if (!std::isfinite(real)) throw std::runtime_error("a coordinate or value is not a finite number");
     element_prefix();
-    append_real(buf_, real);
+    append_json_real(buf_, real);
 }
 
 void JsonStreamWriter::value_int(long long integer) {

@@ -14,6 +14,10 @@
 
 namespace korvel {
 
+// The shortest round-trip text of a finite real with a fraction, exactly as
+// append_real writes it (a faster path for the usual range of coordinates).
+void append_json_real(std::string& out, double value);
+
 class JsonStreamWriter {
 public:
     // With a file, text is flushed to it whenever the buffer passes 1 MiB;
@@ -24,7 +28,7 @@ public:
     void end_object();
     void begin_array();
     void end_array();
-    void key(std::string_view k);
+    void key(std::string_view k);  // an ASCII name without characters to escape
     void value(std::string_view text);
     void value(const char* text) { value(std::string_view(text)); }
     void value(const std::string& text) { value(std::string_view(text)); }

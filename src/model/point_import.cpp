@@ -1,6 +1,10 @@
 #include "model/point_import.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -10,6 +14,35 @@
 namespace korvel {
 
 namespace {
+
+// Byte classes: 0 part of a field, 1 separator (comma, semicolon, ASCII
+// white space), 2 the start of a multi-byte character that may be white space.
+struct ByteClasses {
+    unsigned char c[256] = {};
+    constexpr ByteClasses() {
+        for (int i = 0x09; i <= 0x0D; ++i) c[i] = 1;
+        for (int i = 0x1C; i <= 0x1F; ++i) c[i] = 1;
+        c[static_cast<unsigned char>(' ')] = c[static_cast<unsigned char>(',')] = c[static_cast<unsigned char>(';')] = 1;
+        c[0xC2] = c[0xE1] = c[0xE2] = c[0xE3] = 2;
+    }
+};
+constexpr ByteClasses kClass;
+
+// A number field: optional sign, decimal digits, optional exponent; NaN and
+// infinities are refused.
+inline std::optional<double> number_field(std::string_view f) {
+    const char* b = f.data();
+    const char* e = b + f.size();
+    if (b < e && *b == '+') {
+        ++b;
+        if (b < e && (*b == '-' || *b == '+')) return std::nullopt;
+    }
+    double v = 0.0;
+    auto [ptr, ec] = std::from_chars(b, e, v);
+    if (ptr != e || b == e) return std::nullopt;
+    if (ec == std::errc()) return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    return parse_real(f, true);  // out of range: the general reader decides
+}
 
 // Byte length of the white-space character at p (Unicode white space, as
 // the text of a point file may come from any editor), 0 when there is none.
@@ -93,18 +126,30 @@ PointList parse_points_from_text(std::string_view text, std::ostream& diagnostic
         const char* q = line.data();
         const char* const qe = q + line.size();
         while (q < qe && count < 5) {
-            size_t l = 0;
-            while (q < qe && (*q == ',' || *q == ';' || (l = space_len(q, qe)) != 0)) q += (*q == ',' || *q == ';') ? 1 : l;
+            for (;;) {  // separators
+                if (q >= qe) break;
+                unsigned char k = kClass.c[static_cast<unsigned char>(*q)];
+                if (k == 1) { ++q; continue; }
+                size_t l = k == 2 ? space_len(q, qe) : 0;
+                if (!l) break;
+                q += l;
+            }
             if (q >= qe) break;
             const char* f = q;
-            while (q < qe && *q != ',' && *q != ';' && space_len(q, qe) == 0) ++q;
+            for (;;) {  // the field
+                if (q >= qe) break;
+                unsigned char k = kClass.c[static_cast<unsigned char>(*q)];
+                if (k == 0) { ++q; continue; }
+                if (k == 1 || space_len(q, qe)) break;
+                ++q;
+            }
             fields[count++] = std::string_view(f, static_cast<size_t>(q - f));
         }
         if (count >= 4) {
             std::optional<double> v[3];
             int bad = -1;
             for (int k = 0; k < 3 && bad < 0; ++k) {
-                v[k] = parse_real(fields[k + 1], true);
+                v[k] = number_field(fields[k + 1]);
                 if (!v[k]) bad = k + 1;
             }
             if (bad >= 0) {
@@ -129,6 +174,15 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::string*
         return std::nullopt;
     }
     std::string bytes;
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            std::fclose(f);
+            if (error) *error = std::strerror(EISDIR);
+            return std::nullopt;
+        }
+        if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    }
     char buf[1 << 16];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
@@ -145,7 +199,7 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::string*
 std::optional<std::string> read_point_text_file(const std::string& path, std::string* error) {
     auto bytes = read_file_bytes(path, error);
     if (!bytes) return std::nullopt;
-    return decode_point_file_bytes(*bytes);
+    return decode_point_file_buffer(std::move(*bytes));
 }
 
 }  // namespace korvel

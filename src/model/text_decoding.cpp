@@ -97,6 +97,13 @@ std::string normalize_line_ends(std::string text) {
     return out;
 }
 
+std::string decode_point_file_buffer(std::string&& bytes, TextEncoding* used) {
+    if (!is_valid_utf8(bytes)) return decode_point_file_bytes(std::string_view(bytes), used);
+    if (used) *used = TextEncoding::Utf8;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+    return normalize_line_ends(std::move(bytes));
+}
+
 std::string decode_point_file_bytes(std::string_view bytes, TextEncoding* used) {
     if (is_valid_utf8(bytes)) {
         if (used) *used = TextEncoding::Utf8;

@@ -18,6 +18,8 @@ bool is_valid_utf8(std::string_view bytes);
 // Decodes `bytes` by the fall-back order above; `used`, when given, tells
 // which encoding was taken. A UTF-8 byte-order mark at the start is dropped.
 std::string decode_point_file_bytes(std::string_view bytes, TextEncoding* used = nullptr);
+// The same, reusing the buffer when the bytes are UTF-8 already.
+std::string decode_point_file_buffer(std::string&& bytes, TextEncoding* used = nullptr);
 
 // Replaces CR LF and lone CR by LF.
 std::string normalize_line_ends(std::string text);
