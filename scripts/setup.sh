@@ -9,7 +9,7 @@ PKGS=(
   libgeos-dev libpolyclipping-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core fonts-wqy-zenhei
   python3-ezdxf python3-matplotlib python3-numpy
 )
 missing=()
