@@ -170,6 +170,18 @@ TEST_F(CanvasTest, CachedPassEqualsTheFullPass) {
     }
 }
 
+TEST_F(CanvasTest, WidgetRepaintEqualsTheFullPass) {
+    add_plan();
+    window->scene.grid_nodes.push_back({1070, 2030});
+    canvas->mouse_position = QPoint(420, 310);
+    for (bool cache : {true, false}) {
+        canvas->use_scene_cache = cache;
+        // The widget paints itself through its paint event.
+        const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_TRUE(shown == paint(false)) << "cache " << cache;
+    }
+}
+
 TEST_F(CanvasTest, PointerMovesReuseTheCachedLayers) {
     add_plan();
     paint(true);
