@@ -42,8 +42,11 @@ struct PaintContext {
 
 PaintContext make_paint_context(const DrawingWidget& widget);
 
-// Everything a static layer reads besides the scene's contents, which every
-// command announces through refresh_view().
+// Everything a static layer reads besides the scene's contents and the state
+// of the modes: every command announces a change of the scene through
+// refresh_view(), the press dispatch drops the image after a mode took a
+// press, and a mode that changes what it draws at any other time calls
+// refresh_view() too.
 struct SceneCacheKey {
     QSize size;
     qreal device_pixel_ratio = 1.0;

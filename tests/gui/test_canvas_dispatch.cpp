@@ -3,6 +3,7 @@
 // context menu of a right press without a mode.
 #include <QMenu>
 #include <QTimer>
+#include <memory>
 
 #include "test_canvas_fixture.h"
 
@@ -75,15 +76,22 @@ TEST_F(CanvasTest, DeactivationEndsTheListedModesOnly) {
 }
 
 TEST_F(CanvasTest, RightPressWithoutAModeOpensTheGeneralMenu) {
-    QStringList texts;
-    QTimer::singleShot(100, [&texts] {
+    struct Seen {
+        bool fired = false;
+        QStringList texts;
+    };
+    auto seen = std::make_shared<Seen>();
+    QTimer::singleShot(100, [seen] {
+        seen->fired = true;
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : menu->actions()) texts << a->text();
+            for (QAction* a : menu->actions()) seen->texts << a->text();
             menu->close();
         }
     });
     press(QPoint(200, 200), Qt::RightButton);  // returns when the menu closes
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Повторить: -"), QStringLiteral("Отменить: -")}));
+    for (int i = 0; i < 200 && !seen->fired; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(seen->fired);
+    EXPECT_EQ(seen->texts, (QStringList{QStringLiteral("Повторить: -"), QStringLiteral("Отменить: -")}));
 }
 
 TEST_F(CanvasTest, LeftPressWithoutAModeChangesNothing) {
