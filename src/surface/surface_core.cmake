@@ -13,5 +13,6 @@ target_sources(korvel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tin_locked_edges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_tin_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/create_contour_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/delete_contours_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/surface_actions.cpp
 )

@@ -6,6 +6,7 @@
 #include "model/command.h"
 #include "surface/build_tin_command.h"
 #include "surface/create_contour_command.h"
+#include "surface/delete_contours_command.h"
 #include "surface/surface_actions.h"
 
 namespace korvel {
@@ -85,6 +86,51 @@ TEST(SurfaceCommands, BuildTinRemembersTheFirstStateAndRecomputes) {
     ASSERT_TRUE(history.undo_last_action());
     EXPECT_EQ(scene.tin_triangles.size(), 1u);
     EXPECT_EQ(scene.elevation_contours[0].elevation, 77.0);
+}
+
+TEST(SurfaceCommands, DeleteBoundariesWithTheTinInside) {
+    Scene scene;
+    ProjectState project = open_project();
+    // Two squares side by side, each its own boundary.
+    for (int e = 0; e <= 30; e += 10)
+        for (int n = 0; n <= 10; n += 10) scene.points.push_back(make_point(std::to_string(e) + "/" + std::to_string(n), n, e, e));
+    auto P = [&](int e, int n) { return scene.points[static_cast<std::size_t>(e / 10 * 2 + n / 10)]; };
+    Boundary west = {P(0, 0), P(10, 0), P(10, 10), P(0, 10)};
+    Boundary east = {P(20, 0), P(30, 0), P(30, 10), P(20, 10)};
+    CommandHistory history;
+    ASSERT_TRUE(history.execute_command(std::make_unique<CreateContourCommand>(scene, west)));
+    ASSERT_TRUE(history.execute_command(std::make_unique<CreateContourCommand>(scene, east)));
+    auto plan = plan_build_tin(scene, project);
+    ASSERT_EQ(plan.outcome, BuildTinPlan::Outcome::Ready);
+    ASSERT_TRUE(history.execute_command(std::move(plan.command)));
+    ASSERT_EQ(scene.tin_triangles.size(), 4u);
+    const auto contours_before = scene.elevation_contours.size();
+
+    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{east})));
+    EXPECT_EQ(history.undo_stack.back()->name(), "Удалить 1 контур(ов)");
+    ASSERT_EQ(scene.completed_contours.size(), 1u);
+    EXPECT_EQ(scene.completed_contours[0], west);
+    ASSERT_EQ(scene.surface_contours.size(), 1u);
+    EXPECT_EQ(scene.tin_triangles.size(), 2u);
+    for (const auto& c : scene.elevation_contours) EXPECT_LE(c.elevation, 10.0);
+
+    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
+    EXPECT_TRUE(scene.tin_triangles.empty());
+    EXPECT_TRUE(scene.elevation_contours.empty());
+
+    ASSERT_TRUE(history.undo_last_action());
+    ASSERT_TRUE(history.undo_last_action());
+    EXPECT_EQ(scene.completed_contours.size(), 2u);
+    EXPECT_EQ(scene.surface_contours.size(), 2u);
+    EXPECT_EQ(scene.tin_triangles.size(), 4u);
+    EXPECT_EQ(scene.elevation_contours.size(), contours_before);
+
+    // Without a TIN the triangles and contours are left alone.
+    scene.tin_triangles.clear();
+    scene.elevation_contours = {ElevationContour{3.0, {}, false}};
+    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
+    EXPECT_EQ(scene.elevation_contours.size(), 1u);
+    EXPECT_EQ(scene.completed_contours.size(), 1u);
 }
 
 TEST(SurfaceCommands, GridNodes) {
