@@ -10,18 +10,17 @@
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "model/save_contours.h"
+#include "surface/elevation_contours.h"
 
 namespace {
 
 const char* const kBaseTitle = "Korvel - Surface creator v.2.0";
 
-// The contour lines a save computes for a TIN that has none. The surface
-// engine's contour generation is wired in here.
+// The contour lines a save computes for a TIN that has none, by the
+// surface engine's contour generation.
 std::vector<korvel::ElevationContour> contours_from_tin(const std::vector<korvel::TinTriangle>& triangles,
                                                         double interval) {
-    (void)triangles;
-    (void)interval;
-    return {};
+    return korvel::generate_elevation_contours(triangles, interval);
 }
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }

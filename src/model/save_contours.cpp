@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surface/elevation_contours.h"
+
 namespace korvel {
 
 double contour_interval_value(const std::string& text) { return parse_real(text, true).value_or(0.5); }
@@ -29,6 +31,12 @@ bool ensure_contours_for_save(Scene& scene, const ProjectState& project, const C
     for (auto& c : contours) c.thick = is_index_contour(c.elevation, step);
     scene.elevation_contours = std::move(contours);
     return !scene.elevation_contours.empty();
+}
+
+bool ensure_contours_for_save(Scene& scene, const ProjectState& project) {
+    return ensure_contours_for_save(scene, project, [](const std::vector<TinTriangle>& t, double interval) {
+        return generate_elevation_contours(t, interval);
+    });
 }
 
 }  // namespace korvel

@@ -27,5 +27,7 @@ bool is_index_contour(double elevation, double step);
 // not; true when it did. Not a command: the dirty flag is not touched.
 // Errors of the generator propagate to the caller.
 bool ensure_contours_for_save(Scene& scene, const ProjectState& project, const ContourGenerator& generate);
+// The same with the surface engine's contour generation (what the editor does).
+bool ensure_contours_for_save(Scene& scene, const ProjectState& project);
 
 }  // namespace korvel

@@ -161,6 +161,11 @@ TEST_F(ProjectFlow, OpenAFileWithoutContoursKeepsNoneUntilSave) {
     EXPECT_EQ(w->scene.tin_triangles.size(), 1u);
     EXPECT_TRUE(w->scene.elevation_contours.empty());
     EXPECT_EQ(w->project.project_folder, dir.path().toStdString());
+    // The next save computes them from the TIN and writes them.
+    answers.push_back(QMessageBox::Yes);
+    ASSERT_TRUE(w->save_project());
+    EXPECT_FALSE(w->scene.elevation_contours.empty());
+    EXPECT_TRUE(read("t.json").contains("\"elevation\": "));
 }
 
 TEST_F(ProjectFlow, CloseSavesADirtyProjectAndResetsEverything) {
