@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace korvel::contour_detail {
@@ -15,6 +16,14 @@ public:
     void init(double min_x, double min_y, double max_x, double max_y, std::size_t target_cells, double min_cell) {
         min_x_ = min_x, min_y_ = min_y;
         const double w = std::max(max_x - min_x, 0.0), h = std::max(max_y - min_y, 0.0);
+        if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(min_x) || !std::isfinite(min_y)) {
+            cell_ = std::numeric_limits<double>::infinity();  // one cell holds everything
+            nx_ = ny_ = 1;
+            start_.assign(2, 0);
+            items_.clear();
+            overflow_.clear();
+            return;
+        }
         double cell = std::sqrt(std::max(w * h, 1e-300) / static_cast<double>(std::max<std::size_t>(target_cells, 1)));
         cell = std::max({cell, min_cell, std::max(w, h) / 4096.0, 1e-9});
         cell_ = cell;

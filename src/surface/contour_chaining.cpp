@@ -2,6 +2,7 @@
 // vertices into the smoothed lines.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -20,10 +21,11 @@ struct Key {
     bool operator==(const Key& o) const { return x == o.x && y == o.y; }
 };
 
-inline Key key_of(const EastNorth& p) {
-    return {static_cast<std::int64_t>(std::nearbyint(p.east / 0.001)),
-            static_cast<std::int64_t>(std::nearbyint(p.north / 0.001))};
+inline std::int64_t key_part(double v) {
+    const double k = std::nearbyint(v / 0.001);
+    return k > 9e18 ? INT64_MAX : (k < -9e18 ? INT64_MIN : static_cast<std::int64_t>(k));
 }
+inline Key key_of(const EastNorth& p) { return {key_part(p.east), key_part(p.north)}; }
 
 inline std::uint64_t mix(std::uint64_t h) {
     h ^= h >> 33;

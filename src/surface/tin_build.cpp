@@ -120,7 +120,10 @@ struct LocalGraph {
     }
 };
 
-std::int64_t rounded_key(double v) { return static_cast<std::int64_t>(std::nearbyint(v * 1e6)); }
+std::int64_t rounded_key(double v) {
+    const double k = std::nearbyint(v * 1e6);
+    return k > 9e18 ? INT64_MAX : (k < -9e18 ? INT64_MIN : static_cast<std::int64_t>(k));
+}
 
 // Resolution of ring points to scene indices: the same object; the last point
 // of the same name; the last point at the same position rounded to 6

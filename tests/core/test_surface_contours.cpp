@@ -90,6 +90,12 @@ TEST(SurfaceContours, SkipsTrianglesWithMissingOrNonFiniteCorners) {
     EXPECT_EQ(recs.size(), 3u);
 }
 
+TEST(SurfaceContours, ExtremeCoordinatesDoNotBreakTheGenerator) {
+    std::vector<TinTriangle> t = {tri(-1e308, 0, 0, 1e308, 0, 10, 0, 1e308, 5), tri(0, 0, 0, 10, 0, 10, 0, 10, 0)};
+    auto recs = generate_elevation_contours(t, 5.0);
+    EXPECT_FALSE(recs.empty());
+}
+
 TEST(SurfaceContours, LevelCountIsCappedAt10000) {
     auto recs = trace_contour_chains({tri(0, 0, 0, 1000, 0, 1000, 0, 1000, 0)}, 0.001);
     EXPECT_LE(recs.size(), 10000u);

@@ -211,6 +211,13 @@ TEST(SurfaceTin, FailuresGiveAClearMessage) {
     }
 }
 
+TEST(SurfaceTin, ExtremeCoordinatesGiveAnOutcomeNotACrash) {
+    PointList pts = {make_point("1", 0, 0, 0), make_point("2", 0, 1e300, 0), make_point("3", 1e300, 0, 0),
+                     make_point("4", -1e300, -1e300, 0)};
+    TinBuildResult r = build_tin_surface(pts, {{pts[1], pts[2], pts[3]}}, {});
+    EXPECT_TRUE(r.status == Status::Built || !r.error.empty());
+}
+
 TEST(SurfaceTin, LibraryCallsOnTheirOwn) {
     std::size_t count = 0;
     EXPECT_EQ(qhull_delaunay({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, &count), "");
