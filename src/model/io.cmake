@@ -11,3 +11,4 @@ target_sources(korvel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/project_file_reader.cpp
 )
 target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/save_contours.cpp)
+target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/project_document.cpp)
