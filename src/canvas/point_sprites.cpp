@@ -38,12 +38,13 @@ StampBlitter::StampBlitter(QPainter& painter) : painter_(painter) {
 }
 
 void StampBlitter::prefetch(const Item& item) const {
-    const int h = item.stamp->image.height();
-    const int w = item.stamp->image.width();
-    if (item.x + w <= 0 || item.x >= target_->width()) return;
-    const int x = std::clamp(item.x, 0, target_->width() - 1);
-    const int x_end = std::clamp(item.x + w - 1, 0, target_->width() - 1);
-    for (int r = std::max(0, item.y); r < std::min(target_->height(), item.y + h); ++r) {
+    const Stamp& st = *item.stamp;
+    const int tw = target_->width();
+    if (item.x + st.width <= 0 || item.x >= tw) return;
+    const int x = std::max(item.x, 0);
+    const int x_end = std::min(item.x + st.width, tw) - 1;
+    const int r_end = std::min(target_->height(), item.y + st.height);
+    for (int r = std::max(0, item.y); r < r_end; ++r) {
         const uchar* row = bits_ + r * bytes_per_line_;
         __builtin_prefetch(row + 4 * x, 1);
         __builtin_prefetch(row + 4 * x_end, 1);
@@ -51,14 +52,13 @@ void StampBlitter::prefetch(const Item& item) const {
 }
 
 void StampBlitter::blend(const Item& item) {
-    const QImage& image = item.stamp->image;
-    const int sw = image.width(), sh = image.height();
+    const Stamp& st = *item.stamp;
     const int x0 = item.x, y0 = item.y;
     const int left = std::max(0, -x0), top = std::max(0, -y0);
-    const int right = std::min(sw, target_->width() - x0), bottom = std::min(sh, target_->height() - y0);
+    const int right = std::min(st.width, target_->width() - x0), bottom = std::min(st.height, target_->height() - y0);
     if (left >= right || top >= bottom) return;
     for (int sy = top; sy < bottom; ++sy) {
-        const auto* s = reinterpret_cast<const quint32*>(image.constScanLine(sy));
+        const quint32* s = st.pixels + sy * st.stride;
         auto* d = reinterpret_cast<quint32*>(bits_ + (y0 + sy) * bytes_per_line_) + x0;
         for (int sx = left; sx < right; ++sx) {
             const quint32 p = s[sx];
@@ -105,6 +105,8 @@ void PointSprites::draw(StampBlitter& blitter, double x, double y, const QColor&
         p.setPen(QPen(colour, 2));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(kHalf + double(qx) / kSteps, kHalf + double(qy) / kSteps), 2, 2);
+        p.end();
+        sprite.seal();
     }
     blitter.draw(sprite, static_cast<int>(fx), static_cast<int>(fy));
 }
@@ -192,10 +194,12 @@ Stamp LabelStamps::render(const QString& text) {
     if (right < 0) {  // a blank: nothing to composite
         stamp.image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         stamp.image.fill(Qt::transparent);
+        stamp.seal();
         return stamp;
     }
     stamp.image = im.copy(left, top, right - left + 1, bottom - top + 1);
     stamp.origin += QPoint(left, top);
+    stamp.seal();
     return stamp;
 }
 

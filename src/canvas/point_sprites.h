@@ -23,6 +23,16 @@ struct Stamp {
     QImage image;    // premultiplied ARGB
     QPoint origin;   // where the image's top-left lies relative to its anchor
     double advance = 0.0;
+    // The image's pixels, read while compositing; set by seal() once the
+    // image is final.
+    const quint32* pixels = nullptr;
+    int width = 0, height = 0, stride = 0;  // stride in pixels
+    void seal() {
+        pixels = reinterpret_cast<const quint32*>(image.constBits());
+        width = image.width();
+        height = image.height();
+        stride = image.bytesPerLine() / 4;
+    }
 };
 
 // Composites stamps onto what a painter paints on, in the order they were
