@@ -132,7 +132,6 @@ TEST(SurfaceContours, LevelVertexIsPutBackWhereSmoothingCutItsCorner) {
     auto a = make_point("a", 0, 0, 0.0), b = make_point("b", 0, 10, 2.0), c = make_point("c", 10, 5, 0.0),
          d = make_point("d", 10, 10, 2.0);
     std::vector<TinTriangle> t = {{a, b, v}, {v, b, d}, {a, v, c}, {v, d, c}};
-    auto chains = trace_contour_chains(t, 1.0);
     auto recs = generate_elevation_contours(t, 1.0);
     const ElevationContour* one = level(recs, 1.0);
     ASSERT_NE(one, nullptr);

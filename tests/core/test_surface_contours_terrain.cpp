@@ -177,7 +177,9 @@ TEST_F(TerrainContours, SmoothedLinesKeepTheChainEnds) {
             const Polyline& line = rec.polylines[i];
             EXPECT_EQ(line.front(), chain.front());
             EXPECT_EQ(line.back(), chain.back());
-            if (chain.size() >= 3) EXPECT_GE(line.size(), 2 * chain.size());
+            if (chain.size() >= 3) {
+                EXPECT_GE(line.size(), 2 * chain.size());
+            }
         }
     }
 }
