@@ -217,3 +217,22 @@ TEST_F(CanvasTest, CursorSizeRepaintsWithTheNewCross) {
     const QImage image = paint(true);
     EXPECT_FALSE(is_white(QColor(image.pixel(400 + 35, 300))));
 }
+
+TEST(CanvasWithoutWindow, WorksAlone) {
+    DrawingWidget alone(nullptr);
+    EXPECT_EQ(alone.cross_cursor_size, 15);
+    EXPECT_EQ(alone.mouse_position, QPoint(400, 300));
+    alone.zoom_in_view();  // nothing to record it in
+    EXPECT_DOUBLE_EQ(alone.zoom_factor, 1.2);
+    alone.zoom_at_point(1, QPoint(10, 10));  // no points: no wheel step
+    EXPECT_DOUBLE_EQ(alone.zoom_factor, 1.2);
+    alone.fit_to_content();
+    EXPECT_EQ(alone.view_state(), korvel::ViewState{});
+    alone.show_context_menu(QPoint(10, 10));  // nothing happens
+    QImage image(alone.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    alone.render_view(painter);
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(10, 10)), QColor(255, 255, 255));
+    EXPECT_NE(QColor(image.pixel(400 + 10, 300)), QColor(255, 255, 255));  // the cross
+}
