@@ -1,6 +1,6 @@
 #include "canvas/point_label.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace korvel {
 
@@ -16,11 +16,12 @@ void compose_point_label(const Point& point, const LabelParts& parts, std::strin
         out += point.name;
     }
     if (parts.height) {
-        char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%.2f", point.height);
-        if (n > 0) {
+        // Two decimals, rounded from the exact binary value as printf does.
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, point.height, std::chars_format::fixed, 2);
+        if (result.ec == std::errc()) {
             separate();
-            out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+            out.append(buffer, result.ptr);
         }
     }
     if (parts.annotation && !point.annotation.empty()) {
