@@ -7,10 +7,9 @@
 
 #include "batch/batch_progress.h"
 #include "batch/batch_project.h"
-#include "model/dxf_points.h"
 #include "model/load_points_command.h"
 #include "model/point.h"
-#include "model/point_import.h"
+#include "model/project_document.h"
 #include "surface/surface_actions.h"
 
 namespace fs = std::filesystem;
@@ -96,32 +95,24 @@ int run_import(const Request& r, std::ostream& out, std::ostream& err) {
     PointList points;
     const bool dxf = has_dxf_extension(r.input);
     progress.step("reading points from " + r.input);
-    if (dxf) {
-        points = parse_points_from_dxf(r.input, err);
-        if (points.empty()) {
-            err << "Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z\n";
-            return 1;
-        }
-    } else {
-        std::string error;
-        auto text = read_point_text_file(r.input, &error);
-        if (!text) {
-            err << "Не удалось прочитать файл:\n" << error << "\n";
-            return 1;
-        }
-        points = parse_points_from_text(*text, err);
-        if (points.empty()) {
-            err << "Не удалось загрузить точки из файла\n";
-            return 1;
-        }
+    std::string error = import_points_file(r.input, points, err);
+    if (!dxf && !error.empty()) {
+        err << "Не удалось прочитать файл:\n" << error << "\n";
+        return 1;
+    }
+    if (points.empty()) {
+        err << (dxf ? "Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z"
+                    : "Не удалось загрузить точки из файла")
+            << "\n";
+        return 1;
     }
 
     // The editor appends the points to an empty scene as one command.
     BatchProject p;
-    p.project = project;
+    p.doc.project = project;
     const size_t count = points.size();
-    p.history.execute_command(std::make_unique<LoadPointsCommand>(p.scene.points, std::move(points)));
-    progress.set_large(progress_is_large(p.scene));
+    p.history.execute_command(std::make_unique<LoadPointsCommand>(p.scene().points, std::move(points)));
+    progress.set_large(progress_is_large(p.scene()));
 
     progress.step("writing " + target.string());
     std::error_code ec;
@@ -142,10 +133,10 @@ int run_boundary(const Request& r, std::ostream& out, std::ostream& err) {
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
 
     progress.step("computing the convex hull");
-    AutoBoundaryPlan plan = plan_auto_boundary(p.scene, p.project);
+    AutoBoundaryPlan plan = plan_auto_boundary(p.scene(), p.project());
     if (plan.outcome != AutoBoundaryPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
     if (!p.history.execute_command(std::move(plan.command)))
-        return report(err, auto_boundary_error_message(p.last_trace_error()), r.lang, 1);
+        return report(err, auto_boundary_error_message(p.last_error), r.lang, 1);
 
     progress.step("writing the project");
     if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
@@ -162,10 +153,10 @@ int run_tin(const Request& r, std::ostream& out, std::ostream& err) {
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
 
     progress.step("building the TIN, contours and grid");
-    BuildTinPlan plan = plan_build_tin(p.scene, p.project);
+    BuildTinPlan plan = plan_build_tin(p.scene(), p.project());
     if (plan.outcome != BuildTinPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
     if (!p.history.execute_command(std::move(plan.command)))
-        return report(err, build_tin_error_message(p.last_trace_error()), r.lang, 1);
+        return report(err, build_tin_error_message(p.last_error), r.lang, 1);
 
     progress.step("writing the project");
     if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
@@ -178,7 +169,7 @@ int run_info(const Request& r, std::ostream& out, std::ostream& err) {
     if (!fs::exists(r.input)) return missing_file(r.input, err);
     BatchProject p;
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
-    out << project_info_text(p.scene, p.project);
+    out << project_info_text(p.scene(), p.project());
     return 0;
 }
 

@@ -3,9 +3,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
-#include "surface/elevation_contours.h"
 
 namespace korvel::batch {
 
@@ -20,42 +18,24 @@ BatchProject::BatchProject() {
 }
 
 bool load_batch_project(const std::string& path, BatchProject& p, Language lang, std::ostream& err) {
-    ProjectFileData data;
-    ProjectReadResult r = read_project_file(path, data);
+    ProjectReadResult r = open_project_document(path, p.doc);
     if (!r.ok()) {
         err << Tr3{"Не удалось загрузить проект:\n", "Failed to load project:\n", "無法加載項目：\n"}.in(lang) << r.error
             << "\n";
         return false;
     }
-    p.view = data.view;
-    if (data.settings) {
-        const ProjectSettingsPatch& s = *data.settings;
-        if (s.autosave_path) p.settings.autosave_path = *s.autosave_path;
-        if (s.autosave_interval) p.settings.autosave_interval = *s.autosave_interval;
-        if (s.cursor_size) p.settings.cursor_size = *s.cursor_size;
-        if (s.language) p.settings.language = *s.language;
-    }
-    apply_project_file_data(std::move(data), p.scene, p.project);
     return true;
 }
 
 bool save_batch_project(BatchProject& p, const std::filesystem::path& target, Language lang, std::ostream& err) {
     const Tr3 failed{"Не удалось сохранить проект:\n", "Failed to save project:\n", "無法保存項目：\n"};
-    std::string problem = project_file_name_problem(p.project.project_name);
-    if (!problem.empty()) {
-        err << failed.in(lang) << problem << "\n";
-        return false;
-    }
-    // Save computes the contours of a TIN that has none.
-    if (p.scene.elevation_contours.empty() && !p.scene.tin_triangles.empty())
-        regenerate_elevation_contours(p.scene, p.project, ContourRegeneration::WithFallbacks);
-    ProjectFileHeader header{p.project, p.view, p.settings, project_timestamp_now()};
-    std::string error = save_project_file(target, p.scene, header);
+    std::string error = project_file_name_problem(p.project().project_name);
+    if (error.empty()) error = save_project_document(target, p.doc);
     if (!error.empty()) {
         err << failed.in(lang) << error << "\n";
         return false;
     }
-    p.project.project_dirty = false;
+    p.project().project_dirty = false;
     return true;
 }
 

@@ -9,21 +9,18 @@
 
 #include "app/language.h"
 #include "model/command.h"
-#include "model/project_file_format.h"
-#include "model/scene.h"
+#include "model/project_document.h"
 
 namespace korvel::batch {
 
 struct BatchProject {
-    Scene scene;
-    ProjectState project;
-    ViewSettings view;          // as read, or the editor's initial toggles
-    ProjectSettings settings;   // the editor's defaults with the file's values over them
-    CommandHistory history;
-    std::string last_error;     // of the last command whose execution failed
+    ProjectDocument doc;      // scene, project state, view toggles, settings
+    CommandHistory history;   // every change runs as the editor's command
+    std::string last_error;   // of the last command whose execution failed
 
     BatchProject();
-    std::string last_trace_error() const { return last_error; }
+    Scene& scene() { return doc.scene; }
+    ProjectState& project() { return doc.project; }
 };
 
 // Reads a project file as the editor's Open does. On failure prints the
