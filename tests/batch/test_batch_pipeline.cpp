@@ -184,3 +184,28 @@ TEST_F(BatchPipeline, BadInputsFailCleanly) {
     EXPECT_NE(r.err.find("Не удалось сохранить проект:"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.json"));
 }
+
+TEST_F(BatchPipeline, DxfDrawingsAreReadByTheirExtension) {
+    const fs::path data = fs::path(KORVEL_TEST_DATA_DIR) / "import";
+    fs::path upper = dir / "SURVEY.DXF";
+    fs::copy_file(data / "survey_r2010.dxf", upper);
+    auto r = run_batch("import " + q(upper) + " -o " + q(dir / "d.json"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Успешно загружено 3 точек из DXF файла\n");
+    EXPECT_EQ(info_value(run_batch("info " + q(dir / "d.json")).out, "points"), "3");
+
+    for (const char* bad : {"flat_points.dxf", "truncated.dxf", "binary.dxf"}) {
+        r = run_batch("import " + q(data / bad) + " -o " + q(dir / "bad.json"));
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z"),
+                  std::string::npos)
+            << bad << ": " << r.err;
+        EXPECT_FALSE(fs::exists(dir / "bad.json")) << bad;
+    }
+    // The same drawing under a text name is read as text: no point lines in it.
+    fs::path as_text = dir / "survey.txt";
+    fs::copy_file(data / "survey_r2010.dxf", as_text);
+    r = run_batch("import " + q(as_text) + " -o " + q(dir / "t.json"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Не удалось загрузить точки из файла"), std::string::npos) << r.err;
+}
