@@ -19,6 +19,19 @@ JsonStreamWriter::JsonStreamWriter(std::FILE* file) : file_(file) {
     if (file_) buf_.reserve(kFlushAt + 64 * 1024);
 }
 
+JsonStreamWriter JsonStreamWriter::fragment(size_t depth) {
+    JsonStreamWriter w;
+    w.first_.assign(depth, false);
+    w.after_key_ = true;
+    return w;
+}
+
+void JsonStreamWriter::raw_value(std::string_view text) {
+    element_prefix();
+    buf_.append(text.data(), text.size());
+    maybe_flush();
+}
+
 void JsonStreamWriter::indent(size_t depth) {
     size_t n = depth * 4;
     while (n > kSpaces.size()) {

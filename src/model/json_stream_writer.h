@@ -23,6 +23,9 @@ public:
     // With a file, text is flushed to it whenever the buffer passes 1 MiB;
     // without one, the whole text stays in text().
     explicit JsonStreamWriter(std::FILE* file = nullptr);
+    // A writer for a fragment that will stand as a member value `depth`
+    // containers deep (see raw_value).
+    static JsonStreamWriter fragment(size_t depth);
 
     void begin_object();
     void end_object();
@@ -36,6 +39,8 @@ public:
     void value_int(long long integer);
     void value_bool(bool b);
     void empty_array(std::string_view k);  // "k": []
+    // A value whose text was written before by a fragment writer of this depth.
+    void raw_value(std::string_view text);
 
     // Writes out what is buffered; throws std::runtime_error when the file
     // cannot be written.

@@ -31,19 +31,21 @@ double read_real(JsonPullParser& p, std::string& scratch) {
     return p.read_number();
 }
 
+void read_point_member(JsonPullParser& p, RawPoint& rp, const std::string& key, std::string& scratch) {
+    if (key == "name") p.read_string(rp.name);
+    else if (key == "north") rp.north = read_real(p, scratch);
+    else if (key == "east") rp.east = read_real(p, scratch);
+    else if (key == "height") rp.height = read_real(p, scratch);
+    else if (key == "annotation") p.read_string(rp.annotation);
+    else p.skip_value();
+}
+
 void read_raw_point(JsonPullParser& p, RawPoint& rp, std::string& key, std::string& scratch) {
     rp.name.clear();
     rp.annotation.clear();
     rp.north = rp.east = rp.height = 0.0;
     p.begin_object();
-    while (p.next_member(key)) {
-        if (key == "name") p.read_string(rp.name);
-        else if (key == "north") rp.north = read_real(p, scratch);
-        else if (key == "east") rp.east = read_real(p, scratch);
-        else if (key == "height") rp.height = read_real(p, scratch);
-        else if (key == "annotation") p.read_string(rp.annotation);
-        else p.skip_value();
-    }
+    while (p.next_member(key)) read_point_member(p, rp, key, scratch);
 }
 
 PointRef new_point(const RawPoint& rp) { return make_point(rp.name, rp.north, rp.east, rp.height); }
@@ -334,6 +336,53 @@ private:
         return np;
     }
 
+    // A triangle vertex. When its name comes first and is known, the rest
+    // of the object is only checked as JSON: the coordinates of a matched
+    // vertex are not used.
+    PointRef vertex(JsonPullParser& p) {
+        RawPoint& rp = raw_;
+        rp.name.clear();
+        rp.annotation.clear();
+        rp.north = rp.east = rp.height = 0.0;
+        p.begin_object();
+        bool more = p.next_member(key2_);
+        if (more && key2_ == "name" && p.peek_kind() == Kind::String) {
+            p.read_string(rp.name);
+            auto it = by_name_.find(rp.name);
+            if (it != by_name_.end()) {
+                bool renamed = false;
+                while (p.next_member(key2_)) {
+                    if (key2_ == "name") {
+                        p.read_string(rp.name);
+                        renamed = true;
+                    } else {
+                        p.skip_value();
+                    }
+                }
+                if (!renamed) return d_.scene.points[it->second];
+                return by_name(rp, true);
+            }
+            more = p.next_member(key2_);
+        }
+        // The coordinates matter only when the name is unknown: a bad one
+        // fails the reading only then.
+        std::string bad;
+        for (; more; more = p.next_member(key2_)) {
+            if (key2_ == "name" || key2_ == "annotation") {
+                read_point_member(p, rp, key2_, scratch_);
+                continue;
+            }
+            try {
+                read_point_member(p, rp, key2_, scratch_);
+            } catch (const JsonKindError& e) {
+                if (bad.empty()) bad = e.what();
+                p.recover_to(p.depth());  // the rest of that value, if any
+            }
+        }
+        if (!bad.empty() && by_name_.find(rp.name) == by_name_.end()) throw JsonKindError(bad);
+        return by_name(rp, true);
+    }
+
     void triangles(JsonPullParser& p) {
         p.begin_array();
         while (p.next_element()) {
@@ -346,8 +395,7 @@ private:
             while (p.next_member(key_)) {
                 int slot = key_ == "point_a" ? 0 : key_ == "point_b" ? 1 : key_ == "point_c" ? 2 : -1;
                 if (slot < 0) { p.skip_value(); continue; }
-                read_raw_point(p, raw_, key2_, scratch_);
-                t[slot] = by_name(raw_, true);
+                t[slot] = vertex(p);
             }
             if (!t.a || !t.b || !t.c) throw JsonKindError("a triangle lacks one of point_a, point_b, point_c");
             d_.scene.tin_triangles.push_back(std::move(t));

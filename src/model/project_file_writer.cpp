@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
 
 #include "model/json_stream_writer.h"
 
@@ -127,12 +128,31 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.end_array();
     w.key("tin_triangles");
     w.begin_array();
-    for (const auto& t : scene.tin_triangles) {
-        w.begin_object();
-        w.key("point_a"); write_point(w, deref(t.a), PointForm::Full);
-        w.key("point_b"); write_point(w, deref(t.b), PointForm::Full);
-        w.key("point_c"); write_point(w, deref(t.c), PointForm::Full);
-        w.end_object();
+    {
+        // Every vertex is written several times: its text is made once.
+        std::unordered_map<const Point*, std::pair<size_t, size_t>> made;
+        made.reserve(scene.points.size() + 16);
+        std::string texts;
+        const size_t vertex_depth = 4;  // document, graphics, tin_triangles, the triangle
+        auto vertex = [&](const char* key, const PointRef& p) {
+            const Point& pt = deref(p);
+            auto [it, fresh] = made.try_emplace(&pt, 0, 0);
+            if (fresh) {
+                JsonStreamWriter f = JsonStreamWriter::fragment(vertex_depth);
+                write_point(f, pt, PointForm::Full);
+                it->second = {texts.size(), f.text().size()};
+                texts += f.text();
+            }
+            w.key(key);
+            w.raw_value(std::string_view(texts).substr(it->second.first, it->second.second));
+        };
+        for (const auto& t : scene.tin_triangles) {
+            w.begin_object();
+            vertex("point_a", t.a);
+            vertex("point_b", t.b);
+            vertex("point_c", t.c);
+            w.end_object();
+        }
     }
     w.end_array();
     w.key("contour_lines");

@@ -63,14 +63,20 @@ TEST(ProjectReader, TriangleVerticesByNameAppendingUnknownOnes) {
     auto l = load(doc(R"(, "tin_triangles": [
         {"point_a": {"name": "A", "north": 9.0, "east": 9.0, "height": 9.0},
          "point_b": {"name": "B"}, "point_c": {"name": "New", "north": 7.0, "east": 8.0, "height": 6.0, "annotation": "q"}},
-        {"point_a": {"name": "New"}, "point_b": {"name": "B"}, "point_c": {"name": "A"}}])"));
+        {"point_a": {"name": "New"}, "point_b": {"name": "B"}, "point_c": {"name": "A"}},
+        {"point_a": {"height": 2.5, "name": "Late"}, "point_b": {"north": "x", "name": "B"}, "point_c": {}}])"));
     ASSERT_TRUE(l.r.ok()) << l.r.error;
-    ASSERT_EQ(l.s.points.size(), 4u);
     EXPECT_EQ(l.s.tin_triangles[0].a, l.s.points[0]);  // the first "A", not the one with those coordinates
     EXPECT_EQ(l.s.tin_triangles[0].c, l.s.points[3]);
     EXPECT_EQ(l.s.points[3]->annotation, "");
     EXPECT_EQ(l.s.points[3]->east, 8.0);
     EXPECT_EQ(l.s.tin_triangles[1].a, l.s.points[3]);  // later vertices find the added point
+    // The name need not come first; a vertex without one has the name "".
+    ASSERT_EQ(l.s.points.size(), 6u);
+    EXPECT_EQ(l.s.points[4]->name, "Late");
+    EXPECT_EQ(l.s.points[4]->height, 2.5);
+    EXPECT_EQ(l.s.tin_triangles[2].b, l.s.points[1]);
+    EXPECT_EQ(l.s.points[5]->name, "");
 }
 
 TEST(ProjectReader, StructuralLinesBaseNotAddedGeneratedAdded) {
