@@ -1,9 +1,12 @@
-// Contour generation at interval 0.5 m on the TIN of generated hilly surveys.
+// Contour generation at interval 0.5 m on the TIN of generated hilly surveys
+// (second argument: 0 spatial order, 1 random order, 2 spatial order with
+// heights in decimetres, so that many points lie exactly on levels).
 // With KORVEL_SURFACE_DUMP_DIR set, each survey's points and triangles are
 // also written there for bench/contour_matplotlib.py, which contours the same
 // triangles with matplotlib.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -25,7 +28,8 @@ struct Tin {
 void dump(const Tin& t, std::size_t n, int order) {
     const char* dir = std::getenv("KORVEL_SURFACE_DUMP_DIR");
     if (!dir) return;
-    const std::string base = std::string(dir) + "/survey_" + std::to_string(n) + (order ? "_random" : "_spatial");
+    const char* kind = order == 1 ? "_random" : (order == 2 ? "_decimetre" : "_spatial");
+    const std::string base = std::string(dir) + "/survey_" + std::to_string(n) + kind;
     std::unordered_map<const korvel::Point*, std::int32_t> index;
     if (FILE* f = std::fopen((base + ".xyz").c_str(), "wb")) {
         for (std::size_t i = 0; i < t.points.size(); ++i) {
@@ -50,8 +54,10 @@ const Tin& tin(std::size_t n, int order) {
     if (!cache.count(key)) {
         cache.clear();
         auto t = std::make_unique<Tin>();
-        t->points = korvel::survey::generate_hilly_survey(n, 7, order ? korvel::survey::Order::Random
-                                                                      : korvel::survey::Order::Spatial);
+        t->points = korvel::survey::generate_hilly_survey(n, 7, order == 1 ? korvel::survey::Order::Random
+                                                                           : korvel::survey::Order::Spatial);
+        if (order == 2)  // heights in decimetres: one point in five lies on a level
+            for (auto& p : t->points) p->height = std::round(p->height * 10.0) / 10.0;
         auto r = korvel::build_tin_surface(t->points, {korvel::compute_convex_hull_points(t->points)}, {});
         t->triangles = std::move(r.triangles);
         dump(*t, n, order);
@@ -80,12 +86,12 @@ void BM_SurfaceContours(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SurfaceContours)
-    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SurfaceContours)
     ->Name("BM_SurfaceContours_1M")
-    ->ArgsProduct({{1000000}, {0, 1}})
+    ->ArgsProduct({{1000000}, {0, 1, 2}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -20,7 +20,7 @@ double round6(double v) { return std::nearbyint(v * 1e6) / 1e6; }
 
 std::size_t reference_splits = 0;  // splits made by reference_levels so far
 
-// Steps 1 to 7 as written, every search a full scan.
+// Levels, intersection, splitting and snapping written out plainly, every search a full scan.
 std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris, double step) {
     double zmin = 1e300, zmax = -1e300, e0 = 1e300, e1 = -1e300, n0 = 1e300, n1 = -1e300;
     for (const auto& t : tris)
