@@ -101,7 +101,8 @@ void reset_scene_and_labels(MainWindow& w) {
 
 enum class SaveOutcome { Saved, NotSaved, Unreported };
 
-// Save; `unreported` receives an error that Save did not show itself.
+// Save. With `unreported`, an error of the document or of the writing is
+// not shown but handed back (Close asks what to do with it).
 SaveOutcome run_save(MainWindow& w, QString* unreported) {
     if (w.scene.points.empty() && !w.project.is_open()) {
         show_box(w, QMessageBox::Information, w._tr("Сохранение", "Save", "保存"),
@@ -141,6 +142,10 @@ SaveOutcome run_save(MainWindow& w, QString* unreported) {
     }
     const std::string error = korvel::save_project_file(target, w.scene, header);
     if (!error.empty()) {
+        if (unreported) {
+            *unreported = qs(error);
+            return SaveOutcome::Unreported;
+        }
         save_error_box(w, qs(error));
         return SaveOutcome::NotSaved;
     }
@@ -171,7 +176,10 @@ QString MainWindow::choose_file(bool save, const QString& title, const QString& 
 }
 
 void MainWindow::new_project() {
-    if (project.is_open()) close_project();
+    if (project.is_open()) {
+        close_project();
+        if (project.is_open()) return;  // the close was refused: nothing may be lost
+    }
     project.project_name = utf8(_tr("Новый проект", "New project", "新項目"));
     project.project_folder.clear();
     project.survey_scale = "1000";
@@ -186,7 +194,10 @@ void MainWindow::new_project() {
 }
 
 void MainWindow::open_project() {
-    if (project.is_open()) close_project();
+    if (project.is_open()) {
+        close_project();
+        if (project.is_open()) return;  // the close was refused: nothing may be lost
+    }
     const QString path = choose_file(false, _tr("Открыть проект", "Open project", "打開項目"), get_initial_directory(),
                                      _tr("JSON файлы (*.json);;Все файлы (*.*)", "JSON files (*.json);;All files (*.*)",
                                          "JSON 文件 (*.json);;所有文件 (*.*)"));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <limits>
 
 #include "model/project_file_reader.h"
 
@@ -192,6 +193,32 @@ TEST_F(ProjectFlow, NewCancelledLeavesNoProjectOpen) {
     EXPECT_EQ(w->project.project_name, "New project");
     EXPECT_TRUE(w->project.project_folder.empty());
     EXPECT_FALSE(w->project.is_open());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectFlow, ARefusedCloseKeepsTheProjectThroughOpenAndNew) {
+    open_project_state("keep");
+    add_points(*w);
+    w->project.project_dirty = true;
+    // Building the document fails before anything is written (a point that
+    // is not a number), and the user does not close without saving.
+    w->scene.points.push_back(korvel::make_point("bad", std::numeric_limits<double>::quiet_NaN(), 0, 0));
+    chosen.push_back(path("other.json"));
+    answers.push_back(QMessageBox::No);
+    w->open_project();
+    EXPECT_EQ(w->project.project_name, "keep");
+    EXPECT_EQ(w->scene.points.size(), 4u);
+    EXPECT_EQ(last_box().title, "Ошибка сохранения");
+    EXPECT_TRUE(last_box().text.endsWith("Закрыть проект без сохранения?"));
+    EXPECT_TRUE(dialog_titles.empty());  // no file was asked for
+    // Yes closes without saving.
+    answers.push_back(QMessageBox::Yes);
+    w->close_project();
+    EXPECT_TRUE(w->scene.points.empty());
+    EXPECT_FALSE(QFile::exists(path("keep.json")));
 }
 
 }  // namespace
