@@ -23,6 +23,16 @@ TEST_F(ProjectFlow, SaveWithoutProjectOrPoints) {
     EXPECT_TRUE(last_box().text.startsWith("Ни один проект еще не открыт."));
 }
 
+TEST_F(ProjectFlow, SaveOfPointsWithoutAProjectAsksForItsProperties) {
+    add_points(*w);
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    EXPECT_FALSE(w->save_project());
+    EXPECT_TRUE(boxes.empty());  // cancelled: no message
+    EXPECT_EQ(w->scene.points.size(), 3u);
+}
+
 TEST_F(ProjectFlow, SaveWritesThenAsksBeforeOverwriting) {
     open_project_state("demo");
     add_points(*w);

@@ -39,6 +39,15 @@ TEST_F(ProjectFlow, TextImportIsOneUndoableCommand) {
     EXPECT_EQ(w->scene.points.size(), 2u);
 }
 
+TEST_F(ProjectFlow, TextImportOfAWindows1251File) {
+    open_project_state();
+    chosen.push_back(kImportData + "/points_cp1251.txt");
+    w->load_points_from_txt();
+    ASSERT_EQ(w->scene.points.size(), 2u);
+    EXPECT_EQ(w->scene.points[0]->name, "Реп1");
+    EXPECT_EQ(w->scene.points[1]->annotation, "ёлка");
+}
+
 TEST_F(ProjectFlow, TextImportFailures) {
     open_project_state();
     write("empty.txt", "# nothing here\n\n");
