@@ -1,5 +1,6 @@
 #include "model/json_pull_parser.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -68,7 +69,7 @@ bool JsonPullParser::refill() {
     len_ = std::fread(storage_.data(), 1, storage_.size(), file_);
     pos_ = 0;
     buf_ = storage_.data();
-    if (len_ == 0 && std::ferror(file_)) syntax("read error");
+    if (len_ == 0 && std::ferror(file_)) throw JsonSyntaxError(std::string("cannot read the file: ") + std::strerror(errno));
     return len_ > 0;
 }
 

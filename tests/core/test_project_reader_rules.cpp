@@ -6,6 +6,10 @@
 #include <string>
 
 #include "model/project_file_reader.h"
+#include "model/number_format.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -208,6 +212,52 @@ TEST(ProjectReader, MissingFile) {
     auto r = read_project_file("/no/such/dir/p.json", d);
     EXPECT_EQ(r.status, Status::NotJson);
     EXPECT_FALSE(d.started);
+}
+
+}  // namespace
+
+namespace {
+
+// The coordinate matching of boundary points against a plain scan, on many
+// points close together (several within the tolerance of each other).
+TEST(ProjectReader, BoundaryMatchingAgreesWithAPlainScan) {
+    std::string text = R"({"graphics": {"points": [)";
+    std::vector<std::pair<double, double>> pts;
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 60) * 0.0005;  // 3 cm in steps of half a millimetre
+    };
+    for (int i = 0; i < 600; ++i) {
+        double n = 1000.0 + next(), e = -500.0 + next();
+        pts.push_back({n, e});
+        text += (i ? "," : "") + std::string(R"({"name": "p", "north": )") + korvel::format_real(n) +
+                R"(, "east": )" + korvel::format_real(e) + "}";
+    }
+    text += R"(], "contours": [{"points": [)";
+    std::vector<std::pair<double, double>> queries;
+    for (int i = 0; i < 400; ++i) {
+        double n = 1000.0 + next(), e = -500.0 + next();
+        queries.push_back({n, e});
+        text += (i ? "," : "") + std::string(R"({"north": )") + korvel::format_real(n) + R"(, "east": )" +
+                korvel::format_real(e) + "}";
+    }
+    text += "]}]}}";
+    auto l = load(text);
+    ASSERT_TRUE(l.r.ok()) << l.r.error;
+    const Boundary& ring = l.s.completed_contours.at(0);
+    size_t matched = 0;
+    for (size_t q = 0; q < queries.size(); ++q) {
+        PointRef expected;
+        for (size_t i = 0; i < pts.size() && !expected; ++i)
+            if (std::fabs(pts[i].first - queries[q].first) < 0.001 && std::fabs(pts[i].second - queries[q].second) < 0.001)
+                expected = l.s.points[i];
+        if (expected) EXPECT_EQ(ring[q], expected) << q;
+        else EXPECT_EQ(std::find(l.s.points.begin(), l.s.points.end(), ring[q]), l.s.points.end()) << q;
+        matched += expected != nullptr;
+    }
+    EXPECT_GT(matched, 100u);
+    EXPECT_LT(matched, queries.size());
 }
 
 }  // namespace
