@@ -29,6 +29,18 @@ void append_utf8(std::string& out, uint32_t cp) {
     }
 }
 
+// Bytes that end the plain run of a string: the quote, the backslash,
+// control characters and the lead bytes of multi-byte characters.
+struct StringStops {
+    bool stop[256] = {};
+    constexpr StringStops() {
+        for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        for (int c = 0x80; c < 0x100; ++c) stop[c] = true;
+        stop[static_cast<unsigned char>('"')] = stop[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr StringStops kStringStops;
+
 bool valid_json_number(std::string_view s) {
     size_t i = 0, n = s.size();
     if (i < n && s[i] == '-') ++i;
@@ -224,11 +236,7 @@ void JsonPullParser::parse_string(std::string* out) {
     for (;;) {
         if (pos_ == len_ && !refill()) syntax("Unterminated string");
         const size_t start = pos_;
-        while (pos_ < len_) {
-            auto c = static_cast<unsigned char>(buf_[pos_]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++pos_;
-        }
+        while (pos_ < len_ && !kStringStops.stop[static_cast<unsigned char>(buf_[pos_])]) ++pos_;
         if (pos_ > start) {
             if (out) out->append(buf_ + start, pos_ - start);
             if (capture_) capture_->append(buf_ + start, pos_ - start);

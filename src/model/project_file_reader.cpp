@@ -32,12 +32,23 @@ double read_real(JsonPullParser& p, std::string& scratch) {
 }
 
 void read_point_member(JsonPullParser& p, RawPoint& rp, const std::string& key, std::string& scratch) {
-    if (key == "name") p.read_string(rp.name);
-    else if (key == "north") rp.north = read_real(p, scratch);
-    else if (key == "east") rp.east = read_real(p, scratch);
-    else if (key == "height") rp.height = read_real(p, scratch);
-    else if (key == "annotation") p.read_string(rp.annotation);
-    else p.skip_value();
+    switch (key.empty() ? '\0' : key[0]) {  // the first letter tells the usual keys apart
+        case 'n':
+            if (key == "name") return p.read_string(rp.name);
+            if (key == "north") { rp.north = read_real(p, scratch); return; }
+            break;
+        case 'e':
+            if (key == "east") { rp.east = read_real(p, scratch); return; }
+            break;
+        case 'h':
+            if (key == "height") { rp.height = read_real(p, scratch); return; }
+            break;
+        case 'a':
+            if (key == "annotation") return p.read_string(rp.annotation);
+            break;
+        default: break;
+    }
+    p.skip_value();
 }
 
 void read_raw_point(JsonPullParser& p, RawPoint& rp, std::string& key, std::string& scratch) {
