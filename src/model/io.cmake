@@ -12,3 +12,4 @@ target_sources(korvel_core PRIVATE
 )
 target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/save_contours.cpp)
 target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/project_document.cpp)
+target_sources(korvel_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/project_reader_parts.cpp)

@@ -8,123 +8,14 @@
 #include <unordered_map>
 
 #include "model/json_pull_parser.h"
+#include "model/project_reader_parts.h"
 
 namespace korvel {
 
 namespace {
 
+using namespace project_reader;
 using Kind = JsonPullParser::Kind;
-
-struct RawPoint {
-    std::string name, annotation;
-    double north = 0.0, east = 0.0, height = 0.0;
-};
-
-// A coordinate: a number, or the text of a decimal number; never NaN or infinite.
-double read_real(JsonPullParser& p, std::string& scratch) {
-    if (p.peek_kind() == Kind::String) {
-        p.read_string(scratch);
-        auto v = parse_real(scratch, true);
-        if (!v) throw JsonKindError("could not convert string to float: '" + scratch + "' at " + p.where());
-        return *v;
-    }
-    return p.read_number();
-}
-
-void read_point_member(JsonPullParser& p, RawPoint& rp, const std::string& key, std::string& scratch) {
-    switch (key.empty() ? '\0' : key[0]) {  // the first letter tells the usual keys apart
-        case 'n':
-            if (key == "name") return p.read_string(rp.name);
-            if (key == "north") { rp.north = read_real(p, scratch); return; }
-            break;
-        case 'e':
-            if (key == "east") { rp.east = read_real(p, scratch); return; }
-            break;
-        case 'h':
-            if (key == "height") { rp.height = read_real(p, scratch); return; }
-            break;
-        case 'a':
-            if (key == "annotation") return p.read_string(rp.annotation);
-            break;
-        default: break;
-    }
-    p.skip_value();
-}
-
-void read_raw_point(JsonPullParser& p, RawPoint& rp, std::string& key, std::string& scratch) {
-    rp.name.clear();
-    rp.annotation.clear();
-    rp.north = rp.east = rp.height = 0.0;
-    p.begin_object();
-    while (p.next_member(key)) read_point_member(p, rp, key, scratch);
-}
-
-PointRef new_point(const RawPoint& rp) { return make_point(rp.name, rp.north, rp.east, rp.height); }
-
-// The first point of a list (its first `limit` entries) lying within the
-// tolerance of a position, through a grid of cells twice the tolerance wide.
-class BoundaryMatcher {
-public:
-    BoundaryMatcher(const PointList& points, size_t limit) : points_(points), limit_(limit) {}
-
-    PointRef find(double north, double east) {
-        if (!built_) build();
-        long long cn, ce;
-        if (!cell(north, cn) || !cell(east, ce)) return linear(north, east);
-        size_t best = SIZE_MAX;
-        for (long long dn = -1; dn <= 1; ++dn)
-            for (long long de = -1; de <= 1; ++de) {
-                Key k{cn + dn, ce + de, 0};
-                auto it = std::lower_bound(cells_.begin(), cells_.end(), k);
-                for (; it != cells_.end() && it->n == k.n && it->e == k.e; ++it)
-                    if (it->index < best && close(*points_[it->index], north, east)) best = it->index;
-            }
-        for (size_t i : outside_)
-            if (i < best && close(*points_[i], north, east)) best = i;
-        return best == SIZE_MAX ? nullptr : points_[best];
-    }
-
-private:
-    struct Key {
-        long long n, e;
-        size_t index;
-        bool operator<(const Key& o) const {
-            return n != o.n ? n < o.n : (e != o.e ? e < o.e : index < o.index);
-        }
-    };
-    static constexpr double kCell = 2 * kBoundaryMatchTolerance;
-    static bool cell(double v, long long& out) {
-        double c = std::floor(v / kCell);
-        if (!(std::fabs(c) < 4e18)) return false;
-        out = static_cast<long long>(c);
-        return true;
-    }
-    static bool close(const Point& p, double north, double east) {
-        return std::fabs(p.north - north) < kBoundaryMatchTolerance && std::fabs(p.east - east) < kBoundaryMatchTolerance;
-    }
-    PointRef linear(double north, double east) const {
-        for (size_t i = 0; i < limit_ && i < points_.size(); ++i)
-            if (close(*points_[i], north, east)) return points_[i];
-        return nullptr;
-    }
-    void build() {
-        built_ = true;
-        for (size_t i = 0; i < limit_ && i < points_.size(); ++i) {
-            long long cn, ce;
-            if (cell(points_[i]->north, cn) && cell(points_[i]->east, ce))
-                cells_.push_back({cn, ce, i});
-            else
-                outside_.push_back(i);
-        }
-        std::sort(cells_.begin(), cells_.end());
-    }
-
-    const PointList& points_;
-    size_t limit_;
-    bool built_ = false;
-    std::vector<Key> cells_;
-    std::vector<size_t> outside_;
-};
 
 class Reader {
 public:
@@ -244,9 +135,9 @@ private:
             } else if (k == "grid_nodes") {
                 grid(p);
             } else if (auto* lin = linear_list(k)) {
-                guarded(p, k, [&] { linear(p, *lin, k == "slope_fortified_symbols"); });
+                guarded(p, k, [&] { read_linear_symbols(p, s_, *lin, k == "slope_fortified_symbols"); });
             } else if (auto* area = area_list(k)) {
-                guarded(p, k, [&] { areas(p, *area); });
+                guarded(p, k, [&] { read_areas(p, s_, *area); });
             } else {
                 p.skip_value();
             }
@@ -300,15 +191,6 @@ private:
         file_points_ = pts.size();
         by_name_.reserve(pts.size());
         for (size_t i = 0; i < pts.size(); ++i) by_name_.emplace(pts[i]->name, i);
-    }
-
-    PointRef read_point_list_own(JsonPullParser& p, PointList& out) {
-        p.begin_array();
-        while (p.next_element()) {
-            read_raw_point(p, raw_, key2_, scratch_);
-            out.push_back(new_point(raw_));
-        }
-        return nullptr;
     }
 
     void boundaries(JsonPullParser& p) {
@@ -440,37 +322,7 @@ private:
                 d_.replace_contour_lines = true;
                 d_.scene.elevation_contours.clear();
             }
-            ElevationContour c;
-            p.begin_object();
-            while (p.next_member(key_)) {
-                if (key_ == "elevation") {
-                    c.elevation = read_real(p, scratch_);
-                } else if (key_ == "thick") {
-                    c.thick = p.read_bool();
-                } else if (key_ == "polylines") {
-                    p.begin_array();
-                    while (p.next_element()) {
-                        Polyline line;
-                        p.begin_array();
-                        while (p.next_element()) {
-                            p.begin_array();
-                            double v[2];
-                            int n = 0;
-                            while (p.next_element()) {
-                                if (n < 2) v[n] = read_real(p, scratch_);
-                                else p.skip_value();
-                                ++n;
-                            }
-                            if (n < 2) throw JsonKindError("a contour vertex needs east and north at " + p.where());
-                            line.push_back({v[0], v[1]});
-                        }
-                        c.polylines.push_back(std::move(line));
-                    }
-                } else {
-                    p.skip_value();
-                }
-            }
-            d_.scene.elevation_contours.push_back(std::move(c));
+            d_.scene.elevation_contours.push_back(read_contour_line(p, s_));
         }
     }
 
@@ -499,66 +351,13 @@ private:
         }
     }
 
-    void linear(JsonPullParser& p, std::vector<LinearSymbol>& out, bool with_circles) {
-        p.begin_array();
-        while (p.next_element()) {
-            LinearSymbol s;
-            p.begin_object();
-            while (p.next_member(key_)) {
-                if (key_ == "upper") {
-                    read_point_list_own(p, s.upper);
-                } else if (key_ == "lower") {
-                    read_point_list_own(p, s.lower);
-                } else if (key_ == "strokes") {
-                    p.begin_array();
-                    while (p.next_element()) {
-                        Stroke st;
-                        p.begin_object();
-                        while (p.next_member(key_)) {
-                            double* f = key_ == "e1" ? &st.e1 : key_ == "n1" ? &st.n1 : key_ == "e2" ? &st.e2
-                                                              : key_ == "n2" ? &st.n2 : nullptr;
-                            if (f) *f = read_real(p, scratch_);
-                            else p.skip_value();
-                        }
-                        s.strokes.push_back(st);
-                    }
-                } else if (key_ == "circles" && with_circles) {
-                    p.begin_array();
-                    while (p.next_element()) {
-                        SlopeCircle c;
-                        p.begin_object();
-                        while (p.next_member(key_)) {
-                            double* f = key_ == "e" ? &c.e : key_ == "n" ? &c.n : key_ == "r" ? &c.r : nullptr;
-                            if (f) *f = read_real(p, scratch_);
-                            else p.skip_value();
-                        }
-                        s.circles.push_back(c);
-                    }
-                } else {
-                    p.skip_value();
-                }
-            }
-            out.push_back(std::move(s));
-        }
-    }
-
-    void areas(JsonPullParser& p, std::vector<AreaSymbol>& out) {
-        p.begin_array();
-        while (p.next_element()) {
-            AreaSymbol a;
-            p.begin_object();
-            while (p.next_member(key_)) {
-                if (key_ == "contour") read_point_list_own(p, a.contour);
-                else p.skip_value();
-            }
-            if (a.contour.size() >= 3) out.push_back(std::move(a));
-        }
-    }
-
     ProjectFileData& d_;
     std::string folder_;
-    std::string key_, key2_, scratch_;
-    RawPoint raw_;
+    Scratch s_;
+    std::string& key_ = s_.key;
+    std::string& key2_ = s_.key2;
+    std::string& scratch_ = s_.text;
+    RawPoint& raw_ = s_.raw;
     size_t file_points_ = 0;
     std::unordered_map<std::string, size_t> by_name_;
 };
