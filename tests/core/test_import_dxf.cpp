@@ -21,7 +21,7 @@ korvel::PointList read(const char* file, std::string* diagnostics = nullptr) {
 }
 
 TEST(ImportDxf, ModelSpacePointsOfEveryVersion) {
-    for (const char* file : {"survey_r12.dxf", "survey_r2000.dxf", "survey_r2010.dxf"}) {
+    for (const char* file : {"survey_r12.dxf", "survey_r2000.dxf", "survey_r2010.dxf", "survey_r2018.dxf"}) {
         SCOPED_TRACE(file);
         std::string diag;
         auto pts = read(file, &diag);

@@ -23,6 +23,9 @@ def survey(version, name):
     msp.add_text("P", dxfattribs={"insert": (1, 1)})
     # A paper-space point.
     doc.layout("Layout1").add_point((7.0, 8.0, 9.0))
+    if version != "R12":
+        # A second paper-space layout keeps its entities in a block.
+        doc.layouts.new("Layout2").add_point((17.0, 18.0, 19.0))
     msp.add_point((1e6 + 0.001, 5e6 + 0.002, 123.456))
     doc.saveas(os.path.join(HERE, name))
 
@@ -30,6 +33,7 @@ def survey(version, name):
 survey("R12", "survey_r12.dxf")
 survey("R2000", "survey_r2000.dxf")
 survey("R2010", "survey_r2010.dxf")
+survey("R2018", "survey_r2018.dxf")
 
 # All points at z = 0.
 doc = ezdxf.new("R2010")
