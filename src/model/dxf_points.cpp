@@ -58,8 +58,9 @@ private:
 
 double coordinate(std::string_view value, int code, size_t line) {
     auto v = parse_real(value, true);
-    if (!v) throw DxfError("invalid coordinate '" + std::string(value.substr(0, 40)) + "' (group " +
-                           std::to_string(code) + ") at line " + std::to_string(line));
+    if (!v)
+        throw DxfError("invalid coordinate '" + std::string(value.substr(0, 40)) + "' (group " + std::to_string(code) +
+                       ") at line " + std::to_string(line));
     return *v;
 }
 
@@ -85,8 +86,9 @@ PointList read_dxf_points(std::string_view bytes) {
     // Top level: SECTION ... ENDSEC blocks until EOF.
     while (pairs.next(code, value)) {
         if (code == 999) continue;  // comment
-        if (code != 0) throw DxfError("unexpected group code " + std::to_string(code) + " at line " +
-                                      std::to_string(pairs.line_number()));
+        if (code != 0)
+            throw DxfError("unexpected group code " + std::to_string(code) + " at line " +
+                           std::to_string(pairs.line_number()));
         if (value == "EOF") {
             saw_eof = true;
             break;
@@ -118,11 +120,20 @@ PointList read_dxf_points(std::string_view bytes) {
             }
             if (!point) continue;
             switch (code) {
-                case 10: point->x = coordinate(value, code, pairs.line_number()); break;
-                case 20: point->y = coordinate(value, code, pairs.line_number()); break;
-                case 30: point->z = coordinate(value, code, pairs.line_number()); break;
-                case 67: point->paper_space = coordinate(value, code, pairs.line_number()) == 1.0; break;
-                default: break;
+                case 10:
+                    point->x = coordinate(value, code, pairs.line_number());
+                    break;
+                case 20:
+                    point->y = coordinate(value, code, pairs.line_number());
+                    break;
+                case 30:
+                    point->z = coordinate(value, code, pairs.line_number());
+                    break;
+                case 67:
+                    point->paper_space = coordinate(value, code, pairs.line_number()) == 1.0;
+                    break;
+                default:
+                    break;
             }
         }
         if (!closed) throw DxfError("unexpected end of file: section not closed");

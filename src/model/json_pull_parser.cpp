@@ -69,9 +69,7 @@ bool valid_json_number(std::string_view s) {
 }
 }  // namespace
 
-JsonPullParser::JsonPullParser(std::FILE* file) : file_(file), storage_(kChunk) {
-    buf_ = storage_.data();
-}
+JsonPullParser::JsonPullParser(std::FILE* file) : file_(file), storage_(kChunk) { buf_ = storage_.data(); }
 
 JsonPullParser::JsonPullParser(std::string_view text) : buf_(text.data()), len_(text.size()) {}
 
@@ -81,7 +79,8 @@ bool JsonPullParser::refill() {
     len_ = std::fread(storage_.data(), 1, storage_.size(), file_);
     pos_ = 0;
     buf_ = storage_.data();
-    if (len_ == 0 && std::ferror(file_)) throw JsonSyntaxError(std::string("cannot read the file: ") + std::strerror(errno));
+    if (len_ == 0 && std::ferror(file_))
+        throw JsonSyntaxError(std::string("cannot read the file: ") + std::strerror(errno));
     return len_ > 0;
 }
 
@@ -137,13 +136,19 @@ void JsonPullParser::capture_char(int c) {
 JsonPullParser::Kind JsonPullParser::peek_kind() {
     int c = skip_ws();
     switch (c) {
-        case '{': return Kind::Object;
-        case '[': return Kind::Array;
-        case '"': return Kind::String;
+        case '{':
+            return Kind::Object;
+        case '[':
+            return Kind::Array;
+        case '"':
+            return Kind::String;
         case 't':
-        case 'f': return Kind::Bool;
-        case 'n': return Kind::Null;
-        case -1: return Kind::End;
+        case 'f':
+            return Kind::Bool;
+        case 'n':
+            return Kind::Null;
+        case -1:
+            return Kind::End;
         default:
             if (c == '-' || (c >= '0' && c <= '9')) return Kind::Number;
             syntax("Expecting value");
@@ -153,24 +158,30 @@ JsonPullParser::Kind JsonPullParser::peek_kind() {
 namespace {
 const char* kind_name(JsonPullParser::Kind k) {
     switch (k) {
-        case JsonPullParser::Kind::Object: return "an object";
-        case JsonPullParser::Kind::Array: return "an array";
-        case JsonPullParser::Kind::String: return "a string";
-        case JsonPullParser::Kind::Number: return "a number";
-        case JsonPullParser::Kind::Bool: return "a boolean";
-        case JsonPullParser::Kind::Null: return "null";
-        default: return "the end of the text";
+        case JsonPullParser::Kind::Object:
+            return "an object";
+        case JsonPullParser::Kind::Array:
+            return "an array";
+        case JsonPullParser::Kind::String:
+            return "a string";
+        case JsonPullParser::Kind::Number:
+            return "a number";
+        case JsonPullParser::Kind::Bool:
+            return "a boolean";
+        case JsonPullParser::Kind::Null:
+            return "null";
+        default:
+            return "the end of the text";
     }
 }
 }  // namespace
 
-#define KORVEL_EXPECT_KIND(k, what)                                                                      \
-    do {                                                                                                 \
-        Kind got_ = peek_kind();                                                                         \
-        if (got_ == Kind::End) syntax("Expecting value");                                                \
-        if (got_ != (k))                                                                                 \
-            throw JsonKindError(std::string("expected ") + (what) + ", found " + kind_name(got_) + " at " + \
-                                where());                                                                \
+#define KORVEL_EXPECT_KIND(k, what)                                                                                   \
+    do {                                                                                                              \
+        Kind got_ = peek_kind();                                                                                      \
+        if (got_ == Kind::End) syntax("Expecting value");                                                             \
+        if (got_ != (k))                                                                                              \
+            throw JsonKindError(std::string("expected ") + (what) + ", found " + kind_name(got_) + " at " + where()); \
     } while (0)
 
 void JsonPullParser::begin_object() {
@@ -270,16 +281,34 @@ void JsonPullParser::parse_string(std::string* out) {
         capture_char(e);
         char plain = 0;
         switch (e) {
-            case '"': plain = '"'; break;
-            case '\\': plain = '\\'; break;
-            case '/': plain = '/'; break;
-            case 'b': plain = '\b'; break;
-            case 'f': plain = '\f'; break;
-            case 'n': plain = '\n'; break;
-            case 'r': plain = '\r'; break;
-            case 't': plain = '\t'; break;
-            case 'u': break;
-            default: syntax("Invalid \\escape");
+            case '"':
+                plain = '"';
+                break;
+            case '\\':
+                plain = '\\';
+                break;
+            case '/':
+                plain = '/';
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            case 'u':
+                break;
+            default:
+                syntax("Invalid \\escape");
         }
         if (plain) {
             if (out) *out += plain;
@@ -290,8 +319,10 @@ void JsonPullParser::parse_string(std::string* out) {
             for (int k = 0; k < 4; ++k) {
                 int h = get_char();
                 capture_char(h);
-                int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10
-                                                          : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+                int d = (h >= '0' && h <= '9')   ? h - '0'
+                        : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                        : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                                 : -1;
                 if (d < 0) syntax("Invalid \\uXXXX escape");
                 v = v * 16 + static_cast<uint32_t>(d);
             }
@@ -339,8 +370,10 @@ void JsonPullParser::parse_number_text() {
         const size_t start = pos_;
         while (pos_ < len_) {
             const char c = buf_[pos_];
-            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') ++pos_;
-            else break;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')
+                ++pos_;
+            else
+                break;
         }
         number_.append(buf_ + start, pos_ - start);
         if (capture_) capture_->append(buf_ + start, pos_ - start);
@@ -400,13 +433,30 @@ void JsonPullParser::skip_value(std::string* capture) {
         do {
             if (pending_) {
                 switch (peek_kind()) {
-                    case Kind::Object: begin_object(); break;
-                    case Kind::Array: begin_array(); break;
-                    case Kind::String: parse_string(nullptr); value_taken(); break;
-                    case Kind::Number: parse_number_text(); value_taken(); break;
-                    case Kind::Bool: expect_literal(peek_char() == 't' ? "true" : "false"); value_taken(); break;
-                    case Kind::Null: expect_literal("null"); value_taken(); break;
-                    case Kind::End: syntax("Expecting value");
+                    case Kind::Object:
+                        begin_object();
+                        break;
+                    case Kind::Array:
+                        begin_array();
+                        break;
+                    case Kind::String:
+                        parse_string(nullptr);
+                        value_taken();
+                        break;
+                    case Kind::Number:
+                        parse_number_text();
+                        value_taken();
+                        break;
+                    case Kind::Bool:
+                        expect_literal(peek_char() == 't' ? "true" : "false");
+                        value_taken();
+                        break;
+                    case Kind::Null:
+                        expect_literal("null");
+                        value_taken();
+                        break;
+                    case Kind::End:
+                        syntax("Expecting value");
                 }
             }
             while (stack_.size() > base && !pending_) {

@@ -122,13 +122,27 @@ void JsonStreamWriter::write_string(std::string_view s) {
         buf_.append(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
-            case '"': buf_ += "\\\""; break;
-            case '\\': buf_ += "\\\\"; break;
-            case '\n': buf_ += "\\n"; break;
-            case '\r': buf_ += "\\r"; break;
-            case '\t': buf_ += "\\t"; break;
-            case '\b': buf_ += "\\b"; break;
-            case '\f': buf_ += "\\f"; break;
+            case '"':
+                buf_ += "\\\"";
+                break;
+            case '\\':
+                buf_ += "\\\\";
+                break;
+            case '\n':
+                buf_ += "\\n";
+                break;
+            case '\r':
+                buf_ += "\\r";
+                break;
+            case '\t':
+                buf_ += "\\t";
+                break;
+            case '\b':
+                buf_ += "\\b";
+                break;
+            case '\f':
+                buf_ += "\\f";
+                break;
             default: {
                 static const char hex[] = "0123456789abcdef";
                 buf_ += "\\u00";

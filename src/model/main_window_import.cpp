@@ -35,10 +35,10 @@ void finish_import(MainWindow& w, korvel::PointList points, const QString& done_
 
 void MainWindow::load_points_from_txt() {
     if (!check_project_exists()) return;
-    const QString path = choose_file(false, _tr("Выберите файл с точками", "Select points file", "選擇點文件"),
-                                     get_initial_directory(),
-                                     _tr("Текстовые файлы (*.txt);;Все файлы (*.*)", "Text files (*.txt);;All files (*.*)",
-                                         "文本文件 (*.txt);;所有文件 (*.*)"));
+    const QString path =
+        choose_file(false, _tr("Выберите файл с точками", "Select points file", "選擇點文件"), get_initial_directory(),
+                    _tr("Текстовые файлы (*.txt);;Все файлы (*.*)", "Text files (*.txt);;All files (*.*)",
+                        "文本文件 (*.txt);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
     std::string error;
     auto text = korvel::read_point_text_file(path.toUtf8().toStdString(), &error);
@@ -59,11 +59,11 @@ void MainWindow::load_points_from_txt() {
 
 void MainWindow::menu_points_load_dxf() {
     if (!check_project_exists()) return;
-    const QString path = choose_file(false, _tr("Выберите DXF файл с точками", "Select DXF file with points",
-                                                "選擇包含點的 DXF 文件"),
-                                     get_initial_directory(),
-                                     _tr("DXF файлы (*.dxf);;Все файлы (*.*)", "DXF files (*.dxf);;All files (*.*)",
-                                         "DXF 文件 (*.dxf);;所有文件 (*.*)"));
+    const QString path =
+        choose_file(false, _tr("Выберите DXF файл с точками", "Select DXF file with points", "選擇包含點的 DXF 文件"),
+                    get_initial_directory(),
+                    _tr("DXF файлы (*.dxf);;Все файлы (*.*)", "DXF files (*.dxf);;All files (*.*)",
+                        "DXF 文件 (*.dxf);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
     korvel::PointList points = korvel::parse_points_from_dxf(path.toUtf8().toStdString(), std::cout);
     if (points.empty()) {

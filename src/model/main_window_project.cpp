@@ -119,8 +119,10 @@ SaveOutcome run_save(MainWindow& w, QString* unreported) {
     try {
         header = prepare_document(w);
     } catch (const std::exception& e) {
-        if (unreported) *unreported = QString::fromUtf8(e.what());
-        else save_error_box(w, QString::fromUtf8(e.what()));
+        if (unreported)
+            *unreported = QString::fromUtf8(e.what());
+        else
+            save_error_box(w, QString::fromUtf8(e.what()));
         return SaveOutcome::Unreported;
     }
     // A name that would put the file outside its folder is refused.
@@ -204,7 +206,8 @@ void MainWindow::open_project() {
     if (path.isEmpty()) return;
 
     korvel::ProjectFileData data;
-    korvel::ProjectReadResult result = korvel::read_project_file(std::filesystem::path(utf8(QFileInfo(path).absoluteFilePath())), data);
+    korvel::ProjectReadResult result =
+        korvel::read_project_file(std::filesystem::path(utf8(QFileInfo(path).absoluteFilePath())), data);
     for (const std::string& warning : data.warnings) std::printf("%s\n", warning.c_str());
     std::fflush(stdout);
 
@@ -232,13 +235,13 @@ void MainWindow::open_project() {
     if (!scene.points.empty() && drawing_widget) drawing_widget->fit_to_content();
     update_menu_state();
     project.project_dirty = false;
-    show_box(*this, QMessageBox::Information, _tr("Загрузка завершена", "Load complete", "加載完成"),
-             _tr("Проект успешно загружен:\n%1\nТочек: %2\nКонтуров: %3",
-                 "Project loaded successfully:\n%1\nPoints: %2\nContours: %3",
-                 "項目已成功加載：\n%1\n點數：%2\n等高線：%3")
-                 .arg(QFileInfo(path).fileName())
-                 .arg(scene.points.size())
-                 .arg(scene.completed_contours.size()));
+    show_box(
+        *this, QMessageBox::Information, _tr("Загрузка завершена", "Load complete", "加載完成"),
+        _tr("Проект успешно загружен:\n%1\nТочек: %2\nКонтуров: %3",
+            "Project loaded successfully:\n%1\nPoints: %2\nContours: %3", "項目已成功加載：\n%1\n點數：%2\n等高線：%3")
+            .arg(QFileInfo(path).fileName())
+            .arg(scene.points.size())
+            .arg(scene.completed_contours.size()));
 }
 
 bool MainWindow::save_project() { return run_save(*this, nullptr) == SaveOutcome::Saved; }

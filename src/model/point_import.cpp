@@ -22,7 +22,8 @@ struct ByteClasses {
     constexpr ByteClasses() {
         for (int i = 0x09; i <= 0x0D; ++i) c[i] = 1;
         for (int i = 0x1C; i <= 0x1F; ++i) c[i] = 1;
-        c[static_cast<unsigned char>(' ')] = c[static_cast<unsigned char>(',')] = c[static_cast<unsigned char>(';')] = 1;
+        c[static_cast<unsigned char>(' ')] = c[static_cast<unsigned char>(',')] = c[static_cast<unsigned char>(';')] =
+            1;
         c[0xC2] = c[0xE1] = c[0xE2] = c[0xE3] = 2;
     }
 };
@@ -53,11 +54,11 @@ inline size_t space_len(const char* p, const char* end) {
     size_t avail = static_cast<size_t>(end - p);
     if (c == 0xC2 && avail >= 2) return (u[1] == 0x85 || u[1] == 0xA0) ? 2 : 0;
     if (avail < 3) return 0;
-    if (c == 0xE1 && u[1] == 0x9A && u[2] == 0x80) return 3;                   // U+1680
+    if (c == 0xE1 && u[1] == 0x9A && u[2] == 0x80) return 3;  // U+1680
     if (c == 0xE2 && u[1] == 0x80 && (u[2] <= 0x8A || u[2] == 0xA8 || u[2] == 0xA9 || u[2] == 0xAF))
-        return 3;                                                               // U+2000..200A, 2028, 2029, 202F
-    if (c == 0xE2 && u[1] == 0x81 && u[2] == 0x9F) return 3;                    // U+205F
-    if (c == 0xE3 && u[1] == 0x80 && u[2] == 0x80) return 3;                    // U+3000
+        return 3;                                             // U+2000..200A, 2028, 2029, 202F
+    if (c == 0xE2 && u[1] == 0x81 && u[2] == 0x9F) return 3;  // U+205F
+    if (c == 0xE3 && u[1] == 0x80 && u[2] == 0x80) return 3;  // U+3000
     return 0;
 }
 
@@ -129,7 +130,10 @@ PointList parse_points_from_text(std::string_view text, std::ostream& diagnostic
             for (;;) {  // separators
                 if (q >= qe) break;
                 unsigned char k = kClass.c[static_cast<unsigned char>(*q)];
-                if (k == 1) { ++q; continue; }
+                if (k == 1) {
+                    ++q;
+                    continue;
+                }
                 size_t l = k == 2 ? space_len(q, qe) : 0;
                 if (!l) break;
                 q += l;
@@ -139,7 +143,10 @@ PointList parse_points_from_text(std::string_view text, std::ostream& diagnostic
             for (;;) {  // the field
                 if (q >= qe) break;
                 unsigned char k = kClass.c[static_cast<unsigned char>(*q)];
-                if (k == 0) { ++q; continue; }
+                if (k == 0) {
+                    ++q;
+                    continue;
+                }
                 if (k == 1 || space_len(q, qe)) break;
                 ++q;
             }

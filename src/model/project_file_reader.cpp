@@ -36,11 +36,17 @@ public:
         d_.info_read = true;
         bool graphics_seen = false;
         while (p.next_member(key_)) {
-            if (key_ == "project_info") info(p);
-            else if (key_ == "graphics") { graphics(p); graphics_seen = true; }
-            else if (key_ == "view_settings") view(p);
-            else if (key_ == "settings") settings(p);
-            else p.skip_value();
+            if (key_ == "project_info")
+                info(p);
+            else if (key_ == "graphics") {
+                graphics(p);
+                graphics_seen = true;
+            } else if (key_ == "view_settings")
+                view(p);
+            else if (key_ == "settings")
+                settings(p);
+            else
+                p.skip_value();
         }
         if (!graphics_seen) d_.graphics_read = true;
         d_.view_read = true;
@@ -50,12 +56,18 @@ private:
     void info(JsonPullParser& p) {
         p.begin_object();
         while (p.next_member(key_)) {
-            if (key_ == "name") p.read_string(d_.project.project_name);
-            else if (key_ == "folder") p.read_string(d_.project.project_folder);
-            else if (key_ == "survey_scale") p.read_string(d_.project.survey_scale);
-            else if (key_ == "contour_height") p.read_string(d_.project.contour_height);
-            else if (key_ == "thick_contour_step") p.read_string(d_.project.thick_contour_step);
-            else p.skip_value();
+            if (key_ == "name")
+                p.read_string(d_.project.project_name);
+            else if (key_ == "folder")
+                p.read_string(d_.project.project_folder);
+            else if (key_ == "survey_scale")
+                p.read_string(d_.project.survey_scale);
+            else if (key_ == "contour_height")
+                p.read_string(d_.project.contour_height);
+            else if (key_ == "thick_contour_step")
+                p.read_string(d_.project.thick_contour_step);
+            else
+                p.skip_value();
         }
     }
 
@@ -73,8 +85,10 @@ private:
                            : key_ == "show_contours"           ? &v.show_contours
                            : key_ == "show_symbols"            ? &v.show_symbols
                                                                : nullptr;
-            if (target) *target = p.read_bool();
-            else p.skip_value();
+            if (target)
+                *target = p.read_bool();
+            else
+                p.skip_value();
         }
         d_.view_read = true;
     }
@@ -92,11 +106,16 @@ private:
         p.begin_object();
         while (p.next_member(key_)) {
             any = true;
-            if (key_ == "autosave_path") s.autosave_path = p.read_string();
-            else if (key_ == "autosave_interval") s.autosave_interval = read_int(p, 1, 35791);
-            else if (key_ == "cursor_size") s.cursor_size = read_int(p, 1, 10000);
-            else if (key_ == "language") s.language = p.read_string();
-            else p.skip_value();
+            if (key_ == "autosave_path")
+                s.autosave_path = p.read_string();
+            else if (key_ == "autosave_interval")
+                s.autosave_interval = read_int(p, 1, 35791);
+            else if (key_ == "cursor_size")
+                s.cursor_size = read_int(p, 1, 10000);
+            else if (key_ == "language")
+                s.language = p.read_string();
+            else
+                p.skip_value();
         }
         if (any) d_.settings = std::move(s);
     }
@@ -122,14 +141,27 @@ private:
                 points(p);
                 points_done = true;
             } else if (k == "contours") {
-                if (points_done) boundaries(p);
-                else { p.skip_value(&deferred_contours); have_dc = true; }
+                if (points_done)
+                    boundaries(p);
+                else {
+                    p.skip_value(&deferred_contours);
+                    have_dc = true;
+                }
             } else if (k == "tin_triangles") {
-                if (points_done) { triangles(p); triangles_done = true; }
-                else { p.skip_value(&deferred_triangles); have_dt = true; }
+                if (points_done) {
+                    triangles(p);
+                    triangles_done = true;
+                } else {
+                    p.skip_value(&deferred_triangles);
+                    have_dt = true;
+                }
             } else if (k == "structural_lines") {
-                if (points_done && triangles_done) structural(p);
-                else { p.skip_value(&deferred_structural); have_ds = true; }
+                if (points_done && triangles_done)
+                    structural(p);
+                else {
+                    p.skip_value(&deferred_structural);
+                    have_ds = true;
+                }
             } else if (k == "contour_lines") {
                 contour_lines(p);
             } else if (k == "grid_nodes") {
@@ -143,9 +175,18 @@ private:
             }
         }
         if (!points_done) file_points_ = 0;
-        if (have_dc) { JsonPullParser q(deferred_contours); boundaries(q); }
-        if (have_dt) { JsonPullParser q(deferred_triangles); triangles(q); }
-        if (have_ds) { JsonPullParser q(deferred_structural); structural(q); }
+        if (have_dc) {
+            JsonPullParser q(deferred_contours);
+            boundaries(q);
+        }
+        if (have_dt) {
+            JsonPullParser q(deferred_triangles);
+            triangles(q);
+        }
+        if (have_ds) {
+            JsonPullParser q(deferred_structural);
+            structural(q);
+        }
     }
 
     std::vector<LinearSymbol>* linear_list(const std::string& k) {
@@ -204,7 +245,10 @@ private:
             Boundary ring;
             p.begin_object();
             while (p.next_member(key_)) {
-                if (key_ != "points") { p.skip_value(); continue; }
+                if (key_ != "points") {
+                    p.skip_value();
+                    continue;
+                }
                 p.begin_array();
                 while (p.next_element()) {
                     read_raw_point(p, raw_, key2_, scratch_);
@@ -287,7 +331,10 @@ private:
             p.begin_object();
             while (p.next_member(key_)) {
                 int slot = key_ == "point_a" ? 0 : key_ == "point_b" ? 1 : key_ == "point_c" ? 2 : -1;
-                if (slot < 0) { p.skip_value(); continue; }
+                if (slot < 0) {
+                    p.skip_value();
+                    continue;
+                }
                 t[slot] = vertex(p);
             }
             if (!t.a || !t.b || !t.c) throw JsonKindError("a triangle lacks one of point_a, point_b, point_c");
@@ -304,7 +351,10 @@ private:
             p.begin_object();
             while (p.next_member(key_)) {
                 const bool base = key_ == "base";
-                if (!base && key_ != "generated") { p.skip_value(); continue; }
+                if (!base && key_ != "generated") {
+                    p.skip_value();
+                    continue;
+                }
                 p.begin_array();
                 while (p.next_element()) {
                     read_raw_point(p, raw_, key2_, scratch_);
@@ -335,9 +385,12 @@ private:
                 EastNorth g;
                 p.begin_object();
                 while (p.next_member(key_)) {
-                    if (key_ == "east") g.east = read_real(p, scratch_);
-                    else if (key_ == "north") g.north = read_real(p, scratch_);
-                    else p.skip_value();
+                    if (key_ == "east")
+                        g.east = read_real(p, scratch_);
+                    else if (key_ == "north")
+                        g.north = read_real(p, scratch_);
+                    else
+                        p.skip_value();
                 }
                 out.push_back(g);
             }

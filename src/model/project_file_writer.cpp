@@ -21,17 +21,26 @@ enum class PointForm { Full, Boundary, Short };
 void write_point(JsonStreamWriter& w, const Point& p, PointForm form) {
     w.begin_object();
     if (form == PointForm::Boundary) {
-        w.key("north"); w.value(p.north);
-        w.key("east"); w.value(p.east);
-        w.key("height"); w.value(p.height);
-        w.key("name"); w.value(p.name);
+        w.key("north");
+        w.value(p.north);
+        w.key("east");
+        w.value(p.east);
+        w.key("height");
+        w.value(p.height);
+        w.key("name");
+        w.value(p.name);
     } else {
-        w.key("name"); w.value(p.name);
-        w.key("north"); w.value(p.north);
-        w.key("east"); w.value(p.east);
-        w.key("height"); w.value(p.height);
+        w.key("name");
+        w.value(p.name);
+        w.key("north");
+        w.value(p.north);
+        w.key("east");
+        w.value(p.east);
+        w.key("height");
+        w.value(p.height);
         if (form == PointForm::Full) {
-            w.key("annotation"); w.value(p.annotation);
+            w.key("annotation");
+            w.value(p.annotation);
         }
     }
     w.end_object();
@@ -62,10 +71,14 @@ void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::
         w.begin_array();
         for (const auto& st : s.strokes) {
             w.begin_object();
-            w.key("e1"); w.value(st.e1);
-            w.key("n1"); w.value(st.n1);
-            w.key("e2"); w.value(st.e2);
-            w.key("n2"); w.value(st.n2);
+            w.key("e1");
+            w.value(st.e1);
+            w.key("n1");
+            w.value(st.n1);
+            w.key("e2");
+            w.value(st.e2);
+            w.key("n2");
+            w.value(st.n2);
             w.end_object();
         }
         w.end_array();
@@ -74,9 +87,12 @@ void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::
             w.begin_array();
             for (const auto& c : s.circles) {
                 w.begin_object();
-                w.key("e"); w.value(c.e);
-                w.key("n"); w.value(c.n);
-                w.key("r"); w.value(c.r);
+                w.key("e");
+                w.value(c.e);
+                w.key("n");
+                w.value(c.n);
+                w.key("r");
+                w.value(c.r);
                 w.end_object();
             }
             w.end_array();
@@ -103,14 +119,22 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
 
     w.key("project_info");
     w.begin_object();
-    w.key("name"); w.value(h.project.project_name);
-    w.key("folder"); w.value(h.project.project_folder);
-    w.key("survey_scale"); w.value(h.project.survey_scale);
-    w.key("contour_height"); w.value(h.project.contour_height);
-    w.key("thick_contour_step"); w.value(h.project.thick_contour_step);
-    w.key("created_date"); w.value(h.timestamp);
-    w.key("modified_date"); w.value(h.timestamp);
-    w.key("version"); w.value(kProjectFileVersion);
+    w.key("name");
+    w.value(h.project.project_name);
+    w.key("folder");
+    w.value(h.project.project_folder);
+    w.key("survey_scale");
+    w.value(h.project.survey_scale);
+    w.key("contour_height");
+    w.value(h.project.contour_height);
+    w.key("thick_contour_step");
+    w.value(h.project.thick_contour_step);
+    w.key("created_date");
+    w.value(h.timestamp);
+    w.key("modified_date");
+    w.value(h.timestamp);
+    w.key("version");
+    w.value(kProjectFileVersion);
     w.end_object();
 
     w.key("graphics");
@@ -159,7 +183,8 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.begin_array();
     for (const auto& c : scene.elevation_contours) {
         w.begin_object();
-        w.key("elevation"); w.value(c.elevation);
+        w.key("elevation");
+        w.value(c.elevation);
         w.key("polylines");
         w.begin_array();
         for (const auto& line : c.polylines) {
@@ -173,7 +198,8 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
             w.end_array();
         }
         w.end_array();
-        w.key("thick"); w.value_bool(c.thick);
+        w.key("thick");
+        w.value_bool(c.thick);
         w.end_object();
     }
     w.end_array();
@@ -198,8 +224,10 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.begin_array();
     for (const auto& g : scene.grid_nodes) {
         w.begin_object();
-        w.key("east"); w.value(g.east);
-        w.key("north"); w.value(g.north);
+        w.key("east");
+        w.value(g.east);
+        w.key("north");
+        w.value(g.north);
         w.end_object();
     }
     w.end_array();
@@ -213,23 +241,36 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     const ViewSettings& v = h.view;
     w.key("view_settings");
     w.begin_object();
-    w.key("show_points"); w.value_bool(v.show_points);
-    w.key("show_point_names"); w.value_bool(v.show_point_names);
-    w.key("show_point_heights"); w.value_bool(v.show_point_heights);
-    w.key("show_point_descriptions"); w.value_bool(v.show_point_descriptions);
-    w.key("show_structure_lines"); w.value_bool(v.show_structure_lines);
-    w.key("show_surface_contours"); w.value_bool(v.show_surface_contours);
-    w.key("show_tin_surface"); w.value_bool(v.show_tin_surface);
-    w.key("show_contours"); w.value_bool(v.show_contours);
-    w.key("show_symbols"); w.value_bool(v.show_symbols);
+    w.key("show_points");
+    w.value_bool(v.show_points);
+    w.key("show_point_names");
+    w.value_bool(v.show_point_names);
+    w.key("show_point_heights");
+    w.value_bool(v.show_point_heights);
+    w.key("show_point_descriptions");
+    w.value_bool(v.show_point_descriptions);
+    w.key("show_structure_lines");
+    w.value_bool(v.show_structure_lines);
+    w.key("show_surface_contours");
+    w.value_bool(v.show_surface_contours);
+    w.key("show_tin_surface");
+    w.value_bool(v.show_tin_surface);
+    w.key("show_contours");
+    w.value_bool(v.show_contours);
+    w.key("show_symbols");
+    w.value_bool(v.show_symbols);
     w.end_object();
 
     w.key("settings");
     w.begin_object();
-    w.key("autosave_path"); w.value(h.settings.autosave_path);
-    w.key("autosave_interval"); w.value_int(h.settings.autosave_interval);
-    w.key("cursor_size"); w.value_int(h.settings.cursor_size);
-    w.key("language"); w.value(h.settings.language);
+    w.key("autosave_path");
+    w.value(h.settings.autosave_path);
+    w.key("autosave_interval");
+    w.value_int(h.settings.autosave_interval);
+    w.key("cursor_size");
+    w.value_int(h.settings.cursor_size);
+    w.key("language");
+    w.value(h.settings.language);
     w.end_object();
 
     w.end_object();
@@ -273,16 +314,13 @@ void write_project_json(std::FILE* file, const Scene& scene, const ProjectFileHe
     write_document(w, scene, header);
 }
 
-std::string save_project_file(const std::filesystem::path& path, const Scene& scene,
-                              const ProjectFileHeader& header) {
+std::string save_project_file(const std::filesystem::path& path, const Scene& scene, const ProjectFileHeader& header) {
     namespace fs = std::filesystem;
     const std::string file_name = path.filename().string();
-    if (file_name.empty() || file_name == "." || file_name == "..")
-        return "'" + path.string() + "' is not a file name";
+    if (file_name.empty() || file_name == "." || file_name == "..") return "'" + path.string() + "' is not a file name";
     fs::path folder = path.parent_path();
     std::error_code ec;
-    if (!folder.empty() && !fs::is_directory(folder, ec))
-        return "the folder '" + folder.string() + "' does not exist";
+    if (!folder.empty() && !fs::is_directory(folder, ec)) return "the folder '" + folder.string() + "' does not exist";
     // A hidden temporary name in the same folder, so the final rename
     // replaces the target in one step on the same file system.
     std::random_device rd;

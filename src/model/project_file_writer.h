@@ -21,10 +21,10 @@
 namespace korvel {
 
 struct ProjectFileHeader {
-    ProjectState project;      // name, folder and the three properties as text
+    ProjectState project;  // name, folder and the three properties as text
     ViewSettings view;
     ProjectSettings settings;
-    std::string timestamp;     // created_date and modified_date
+    std::string timestamp;  // created_date and modified_date
 };
 
 // Local date and time as "%Y-%m-%d %H:%M:%S".
@@ -49,7 +49,6 @@ void write_project_json(std::FILE* file, const Scene& scene, const ProjectFileHe
 // Writes the file at `path` through a temporary file in the same folder.
 // Returns an empty string on success, else the error text; on failure the
 // file that was at `path` is untouched and no temporary file is left.
-std::string save_project_file(const std::filesystem::path& path, const Scene& scene,
-                              const ProjectFileHeader& header);
+std::string save_project_file(const std::filesystem::path& path, const Scene& scene, const ProjectFileHeader& header);
 
 }  // namespace korvel

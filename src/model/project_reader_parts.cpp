@@ -19,18 +19,28 @@ void read_point_member(JsonPullParser& p, RawPoint& rp, const std::string& key, 
     switch (key.empty() ? '\0' : key[0]) {  // the first letter tells the usual keys apart
         case 'n':
             if (key == "name") return p.read_string(rp.name);
-            if (key == "north") { rp.north = read_real(p, scratch); return; }
+            if (key == "north") {
+                rp.north = read_real(p, scratch);
+                return;
+            }
             break;
         case 'e':
-            if (key == "east") { rp.east = read_real(p, scratch); return; }
+            if (key == "east") {
+                rp.east = read_real(p, scratch);
+                return;
+            }
             break;
         case 'h':
-            if (key == "height") { rp.height = read_real(p, scratch); return; }
+            if (key == "height") {
+                rp.height = read_real(p, scratch);
+                return;
+            }
             break;
         case 'a':
             if (key == "annotation") return p.read_string(rp.annotation);
             break;
-        default: break;
+        default:
+            break;
     }
     p.skip_value();
 }
@@ -71,8 +81,10 @@ ElevationContour read_contour_line(JsonPullParser& p, Scratch& sc) {
                     double v[2];
                     int n = 0;
                     while (p.next_element()) {
-                        if (n < 2) v[n] = read_real(p, sc.text);
-                        else p.skip_value();
+                        if (n < 2)
+                            v[n] = read_real(p, sc.text);
+                        else
+                            p.skip_value();
                         ++n;
                     }
                     if (n < 2) throw JsonKindError("a contour vertex needs east and north at " + p.where());
@@ -103,10 +115,15 @@ void read_linear_symbols(JsonPullParser& p, Scratch& sc, std::vector<LinearSymbo
                     Stroke st;
                     p.begin_object();
                     while (p.next_member(sc.key)) {
-                        double* f = sc.key == "e1" ? &st.e1 : sc.key == "n1" ? &st.n1 : sc.key == "e2" ? &st.e2
-                                                          : sc.key == "n2" ? &st.n2 : nullptr;
-                        if (f) *f = read_real(p, sc.text);
-                        else p.skip_value();
+                        double* f = sc.key == "e1"   ? &st.e1
+                                    : sc.key == "n1" ? &st.n1
+                                    : sc.key == "e2" ? &st.e2
+                                    : sc.key == "n2" ? &st.n2
+                                                     : nullptr;
+                        if (f)
+                            *f = read_real(p, sc.text);
+                        else
+                            p.skip_value();
                     }
                     s.strokes.push_back(st);
                 }
@@ -117,8 +134,10 @@ void read_linear_symbols(JsonPullParser& p, Scratch& sc, std::vector<LinearSymbo
                     p.begin_object();
                     while (p.next_member(sc.key)) {
                         double* f = sc.key == "e" ? &c.e : sc.key == "n" ? &c.n : sc.key == "r" ? &c.r : nullptr;
-                        if (f) *f = read_real(p, sc.text);
-                        else p.skip_value();
+                        if (f)
+                            *f = read_real(p, sc.text);
+                        else
+                            p.skip_value();
                     }
                     s.circles.push_back(c);
                 }
@@ -136,8 +155,10 @@ void read_areas(JsonPullParser& p, Scratch& sc, std::vector<AreaSymbol>& out) {
         AreaSymbol a;
         p.begin_object();
         while (p.next_member(sc.key)) {
-            if (sc.key == "contour") read_own_points(p, sc, a.contour);
-            else p.skip_value();
+            if (sc.key == "contour")
+                read_own_points(p, sc, a.contour);
+            else
+                p.skip_value();
         }
         if (a.contour.size() >= 3) out.push_back(std::move(a));
     }

@@ -70,9 +70,7 @@ private:
     struct Key {
         long long n, e;
         size_t index;
-        bool operator<(const Key& o) const {
-            return n != o.n ? n < o.n : (e != o.e ? e < o.e : index < o.index);
-        }
+        bool operator<(const Key& o) const { return n != o.n ? n < o.n : (e != o.e ? e < o.e : index < o.index); }
     };
     static constexpr double kCell = 2 * kBoundaryMatchTolerance;
     static bool cell(double v, long long& out) {
@@ -82,7 +80,8 @@ private:
         return true;
     }
     static bool close(const Point& p, double north, double east) {
-        return std::fabs(p.north - north) < kBoundaryMatchTolerance && std::fabs(p.east - east) < kBoundaryMatchTolerance;
+        return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
+               std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
     PointRef linear(double north, double east) const {
         for (size_t i = 0; i < limit_ && i < points_.size(); ++i)

@@ -66,16 +66,19 @@ TEST(ImportDxf, HandWrittenCases) {
     } cases[] = {
         {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1.0\n20\n2.0\n30\n3.0\n0\nENDSEC\n0\nEOF\n", 1},
         // CR LF, indented group codes.
-        {"  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n 10\r\n1\r\n 20\r\n2\r\n 30\r\n3\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", 1},
+        {"  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nPOINT\r\n 10\r\n1\r\n 20\r\n2\r\n 30\r\n3\r\n  0\r\nENDSEC\r\n  "
+         "0\r\nEOF\r\n",
+         1},
         // A point without z lies at z = 0.
         {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n0\nENDSEC\n0\nEOF\n", 0},
         // Paper space.
         {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n67\n1\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n", 0},
         // A malformed coordinate fails the whole file, also after good points.
-        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nPOINT\n10\nabc\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n", SIZE_MAX},
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nPOINT\n10\nabc\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n",
+         SIZE_MAX},
         {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\nnan\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n", SIZE_MAX},
         {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n", SIZE_MAX},  // no EOF
-        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30", SIZE_MAX},                // cut
+        {"0\nSECTION\n2\nENTITIES\n0\nPOINT\n10\n1\n20\n2\n30", SIZE_MAX},                  // cut
         {"xx\nSECTION\n", SIZE_MAX},
         {"", SIZE_MAX},
         {"0\nEOF\n", SIZE_MAX},

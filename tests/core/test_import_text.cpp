@@ -42,7 +42,10 @@ const LineCase kLines[] = {
     {"H 1 inf 3", false, "", 0, 0, 0, "", true},
     {"I 1 2 -Infinity", false, "", 0, 0, 0, "", true},
     {"J 1.2.3 2 3", false, "", 0, 0, 0, "", true},
-    {"K\xC2\xA0" "1\xE3\x80\x80" "2 3", true, "K", 1, 2, 3, "", false},  // no-break and ideographic spaces
+    {"K\xC2\xA0"
+     "1\xE3\x80\x80"
+     "2 3",
+     true, "K", 1, 2, 3, "", false},  // no-break and ideographic spaces
 };
 
 TEST(ImportText, EachLineOfTheTable) {

@@ -1,10 +1,10 @@
 // The whole-project calls for tools: open, import and save back give the
 // editor's bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "model/point_import.h"
 #include "model/project_document.h"
@@ -22,7 +22,8 @@ TEST(ProjectDocument, OpenAndSaveBackGivesTheSameBytes) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(doc.settings.language, "English");
     ASSERT_EQ(korvel::save_project_document(out, doc, "2026-12-20 23:59:00"), "");
-    EXPECT_EQ(korvel::read_file_bytes(out.string()), korvel::read_file_bytes((kData / "project" / "small_expected.json").string()));
+    EXPECT_EQ(korvel::read_file_bytes(out.string()),
+              korvel::read_file_bytes((kData / "project" / "small_expected.json").string()));
     fs::remove(out);
 }
 

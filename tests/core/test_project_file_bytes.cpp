@@ -1,10 +1,10 @@
 // The project file's exact text: a small scene against a hand-written file,
 // the same bytes again after reading it back, and the atomic save.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -104,8 +104,8 @@ TEST(ProjectFileSave, NamesThatWouldLeaveTheFolderAreRefused) {
     struct Case {
         const char* name;
         bool ok;
-    } cases[] = {{"Участок 7", true}, {"a..b", true}, {"..", false}, {".", false}, {"", false},
-                 {"../evil", false}, {"sub/name", false}, {"win\\name", false}};
+    } cases[] = {{"Участок 7", true}, {"a..b", true},     {"..", false},       {".", false},
+                 {"", false},         {"../evil", false}, {"sub/name", false}, {"win\\name", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(korvel::project_file_name_problem(c.name).empty(), c.ok);

@@ -30,8 +30,8 @@ TEST(ProjectNumberText, FastPathEqualsAppendReal) {
         std::memcpy(&any, &bits, sizeof any);
         if (std::isfinite(any)) check(any);
     }
-    for (double v : {0.0, -0.0, 1e-4, 9.999999999999999e-05, 1e15, 999999999999999.9, 1e16, 0.1, 100.0,
-                     -5.0, 123456789.125, 2.5e-05, 4503599627370497.0})
+    for (double v : {0.0, -0.0, 1e-4, 9.999999999999999e-05, 1e15, 999999999999999.9, 1e16, 0.1, 100.0, -5.0,
+                     123456789.125, 2.5e-05, 4503599627370497.0})
         check(v);
 }
 

@@ -3,13 +3,12 @@
 // keeps what was read before it.
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "model/project_file_reader.h"
-#include "model/number_format.h"
-
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "model/number_format.h"
+#include "model/project_file_reader.h"
 
 namespace {
 
@@ -104,8 +103,8 @@ TEST(ProjectReader, MembersStoredOutOfOrderAreReadInTheirOrder) {
     ASSERT_TRUE(l.r.ok()) << l.r.error;
     ASSERT_EQ(l.s.points.size(), 2u);
     EXPECT_EQ(l.s.tin_triangles[0].b, l.s.points[0]);
-    EXPECT_EQ(l.s.structural_lines[0].base[0], l.s.points[1]);     // the triangle's added "T"
-    EXPECT_NE(l.s.completed_contours[0][0], l.s.points[1]);        // boundaries see only the file's points
+    EXPECT_EQ(l.s.structural_lines[0].base[0], l.s.points[1]);  // the triangle's added "T"
+    EXPECT_NE(l.s.completed_contours[0][0], l.s.points[1]);     // boundaries see only the file's points
 }
 
 TEST(ProjectReader, AreasNeedThreePointsAndSymbolPointsAreTheirOwn) {
@@ -144,7 +143,8 @@ TEST(ProjectReader, EmptyMembersLeaveTheCurrentTinBoundariesAndContoursAlone) {
     s.completed_contours.push_back({make_point("x", 0, 0, 0)});
     s.forest_areas.push_back({});
     ProjectFileData d;
-    ASSERT_TRUE(read_project_text(R"({"graphics": {"contours": [], "tin_triangles": [], "contour_lines": []}})", "", d).ok());
+    ASSERT_TRUE(
+        read_project_text(R"({"graphics": {"contours": [], "tin_triangles": [], "contour_lines": []}})", "", d).ok());
     ProjectState p;
     apply_project_file_data(std::move(d), s, p);
     EXPECT_EQ(s.tin_triangles.size(), 1u);
@@ -176,13 +176,13 @@ TEST(ProjectReader, BadInput) {
         {"string as coordinate", doc(R"(, "tin_triangles": [{"point_a": {"name": "Q", "north": "north"}}])"),
          Status::Failed, 3},
         {"nan as text", doc(R"(, "tin_triangles": [{"point_a": {"name": "Q", "north": "nan"}}])"), Status::Failed, 3},
-        {"inf as text", R"({"graphics": {"points": [{"name": "A"}, {"name": "B", "height": "-inf"}]}})",
-         Status::Failed, 1},
+        {"inf as text", R"({"graphics": {"points": [{"name": "A"}, {"name": "B", "height": "-inf"}]}})", Status::Failed,
+         1},
         {"huge number", R"({"graphics": {"points": [{"name": "A", "east": 1e999}]}})", Status::Failed, 0},
-        {"view toggle not a bool", R"({"graphics": {)" + std::string(kPts) + R"(}, "view_settings": {"show_points": 1}})",
-         Status::Failed, 3},
-        {"interval not an integer", R"({"graphics": {)" + std::string(kPts) + R"(}, "settings": {"autosave_interval": "10"}})",
-         Status::Failed, 3},
+        {"view toggle not a bool",
+         R"({"graphics": {)" + std::string(kPts) + R"(}, "view_settings": {"show_points": 1}})", Status::Failed, 3},
+        {"interval not an integer",
+         R"({"graphics": {)" + std::string(kPts) + R"(}, "settings": {"autosave_interval": "10"}})", Status::Failed, 3},
         {"wrong kind then bad syntax", R"({"graphics": {"points": [{"name": 1}]}, x})", Status::NotJson, 0},
     };
     for (const BadCase& c : cases) {
@@ -231,8 +231,8 @@ TEST(ProjectReader, BoundaryMatchingAgreesWithAPlainScan) {
     for (int i = 0; i < 600; ++i) {
         double n = 1000.0 + next(), e = -500.0 + next();
         pts.push_back({n, e});
-        text += (i ? "," : "") + std::string(R"({"name": "p", "north": )") + korvel::format_real(n) +
-                R"(, "east": )" + korvel::format_real(e) + "}";
+        text += (i ? "," : "") + std::string(R"({"name": "p", "north": )") + korvel::format_real(n) + R"(, "east": )" +
+                korvel::format_real(e) + "}";
     }
     text += R"(], "contours": [{"points": [)";
     std::vector<std::pair<double, double>> queries;
@@ -250,10 +250,13 @@ TEST(ProjectReader, BoundaryMatchingAgreesWithAPlainScan) {
     for (size_t q = 0; q < queries.size(); ++q) {
         PointRef expected;
         for (size_t i = 0; i < pts.size() && !expected; ++i)
-            if (std::fabs(pts[i].first - queries[q].first) < 0.001 && std::fabs(pts[i].second - queries[q].second) < 0.001)
+            if (std::fabs(pts[i].first - queries[q].first) < 0.001 &&
+                std::fabs(pts[i].second - queries[q].second) < 0.001)
                 expected = l.s.points[i];
-        if (expected) EXPECT_EQ(ring[q], expected) << q;
-        else EXPECT_EQ(std::find(l.s.points.begin(), l.s.points.end(), ring[q]), l.s.points.end()) << q;
+        if (expected)
+            EXPECT_EQ(ring[q], expected) << q;
+        else
+            EXPECT_EQ(std::find(l.s.points.begin(), l.s.points.end(), ring[q]), l.s.points.end()) << q;
         matched += expected != nullptr;
     }
     EXPECT_GT(matched, 100u);

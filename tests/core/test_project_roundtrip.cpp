@@ -163,8 +163,10 @@ TEST(ProjectRoundTrip, EveryRecordKindComesBack) {
     expect_same_linear(s.rock_symbols, o.rock_symbols, o.points);
     expect_same_linear(s.slope_symbols, o.slope_symbols, o.points);
     expect_same_linear(s.slope_fortified_symbols, o.slope_fortified_symbols, o.points);
-    for (auto [a, b] : {std::pair{&s.forest_areas, &o.forest_areas}, {&s.grass_areas, &o.grass_areas},
-                        {&s.bush_areas, &o.bush_areas}, {&s.lawn_areas, &o.lawn_areas},
+    for (auto [a, b] : {std::pair{&s.forest_areas, &o.forest_areas},
+                        {&s.grass_areas, &o.grass_areas},
+                        {&s.bush_areas, &o.bush_areas},
+                        {&s.lawn_areas, &o.lawn_areas},
                         {&s.stone_areas, &o.stone_areas}}) {
         ASSERT_EQ(a->size(), b->size());
         for (size_t i = 0; i < a->size(); ++i) {

@@ -13,8 +13,11 @@ TEST(ProjectSaveContours, IntervalAndStepFallBacks) {
         const char* interval_text;
         const char* step_text;
         double interval, step;
-    } cases[] = {{"0.25", "1", 0.25, 1.0}, {"abc", "x", 0.5, 5.0}, {"2", "", 2.0, 10.0},
-                 {"nan", "inf", 0.5, 5.0}, {"1e-3", "-1", 0.001, -1.0}};
+    } cases[] = {{"0.25", "1", 0.25, 1.0},
+                 {"abc", "x", 0.5, 5.0},
+                 {"2", "", 2.0, 10.0},
+                 {"nan", "inf", 0.5, 5.0},
+                 {"1e-3", "-1", 0.001, -1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval_text);
         double i = contour_interval_value(c.interval_text);
@@ -27,8 +30,8 @@ TEST(ProjectSaveContours, IndexRule) {
     struct Case {
         double elevation, step;
         bool thick;
-    } cases[] = {{10.0, 5.0, true}, {12.5, 5.0, false}, {-5.0, 5.0, true}, {-2.5, 5.0, false},
-                 {4.9999999, 5.0, true}, {0.0, 0.0, false}, {10.0, -5.0, false}, {1.2, 0.4, true}};
+    } cases[] = {{10.0, 5.0, true},      {12.5, 5.0, false}, {-5.0, 5.0, true},   {-2.5, 5.0, false},
+                 {4.9999999, 5.0, true}, {0.0, 0.0, false},  {10.0, -5.0, false}, {1.2, 0.4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elevation);
         EXPECT_EQ(is_index_contour(c.elevation, c.step), c.thick);
@@ -60,9 +63,9 @@ TEST(ProjectSaveContours, ComputedOnlyForATinWithoutContours) {
 
 TEST(ProjectSaveContours, GeneratorErrorsReachTheCaller) {
     Scene s = tin_scene();
-    EXPECT_THROW(ensure_contours_for_save(s, ProjectState{}, [](const auto&, double) -> std::vector<ElevationContour> {
-                     throw std::runtime_error("boom");
-                 }),
+    EXPECT_THROW(ensure_contours_for_save(
+                     s, ProjectState{},
+                     [](const auto&, double) -> std::vector<ElevationContour> { throw std::runtime_error("boom"); }),
                  std::runtime_error);
     EXPECT_TRUE(s.elevation_contours.empty());
 }

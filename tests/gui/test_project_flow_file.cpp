@@ -1,13 +1,12 @@
 // New, Open, Save, Save As and Close on the main window: their messages and
 // questions, what they change, and bad files that keep the program usable.
-#include "test_project_flow_fixture.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <limits>
 
 #include "model/project_file_reader.h"
+#include "test_project_flow_fixture.h"
 
 namespace {
 
@@ -144,7 +143,8 @@ TEST_F(ProjectFlow, BadFilesGiveTheLoadErrorBox) {
         {"garbage", QByteArray(20000, '\x9c'), 0},
         {"cut short", R"({"graphics": {"points": [{"name": "A", "north": 1.0)", 0},
         {"string for a number",
-         R"({"project_info": {"name": "p"}, "graphics": {"points": [{"name": "A"}, {"name": "B", "north": "north"}]}})", 1},
+         R"({"project_info": {"name": "p"}, "graphics": {"points": [{"name": "A"}, {"name": "B", "north": "north"}]}})",
+         1},
         {"nan coordinate", R"({"graphics": {"points": [{"name": "A", "north": "nan"}]}})", 0},
     };
     for (const Case& c : cases) {

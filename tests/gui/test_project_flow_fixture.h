@@ -21,8 +21,8 @@ struct ProjectFlow : ::testing::Test {
     QString old_cwd = QDir::currentPath();
     std::unique_ptr<MainWindow> w;
     std::vector<ShownBox> boxes;
-    std::deque<int> answers;        // buttons for question boxes, in order
-    std::deque<QString> chosen;     // paths the file dialogs return
+    std::deque<int> answers;     // buttons for question boxes, in order
+    std::deque<QString> chosen;  // paths the file dialogs return
     std::vector<QString> dialog_titles;
 
     void SetUp() override {

@@ -1,8 +1,8 @@
 // The Points menu imports: messages, the one command, its undo, and the
 // repeatable last command.
-#include "test_project_flow_fixture.h"
-
 #include <filesystem>
+
+#include "test_project_flow_fixture.h"
 
 namespace {
 
