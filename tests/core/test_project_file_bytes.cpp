@@ -100,6 +100,22 @@ TEST(ProjectFileSave, WritesAtomicallyAndKeepsTheOldFileOnFailure) {
     EXPECT_NE(korvel::save_project_file(dir.path / "missing" / "x.json", s, h), "");
 }
 
+TEST(ProjectFileSave, ALinkIsFollowedAndPermissionsAreKept) {
+    TempDir dir;
+    const fs::path real = dir.path / "real.json", link = dir.path / "link.json";
+    korvel::Scene s;
+    korvel::ProjectFileHeader h;
+    ASSERT_EQ(korvel::save_project_file(real, s, h), "");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+    s.points.push_back(korvel::make_point("x", 1, 2, 3));
+    ASSERT_EQ(korvel::save_project_file(link, s, h), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(real), korvel::project_to_json(s, h));
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(ProjectFileSave, NamesThatWouldLeaveTheFolderAreRefused) {
     struct Case {
         const char* name;
