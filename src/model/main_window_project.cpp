@@ -128,6 +128,10 @@ SaveOutcome run_save(MainWindow& w, QString* unreported) {
     // A name that would put the file outside its folder is refused.
     const std::string problem = korvel::project_file_name_problem(w.project.project_name);
     if (!problem.empty()) {
+        if (unreported) {
+            *unreported = qs(problem);
+            return SaveOutcome::Unreported;
+        }
         save_error_box(w, qs(problem));
         return SaveOutcome::NotSaved;
     }

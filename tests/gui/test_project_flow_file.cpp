@@ -72,6 +72,10 @@ TEST_F(ProjectFlow, NamesThatLeaveTheFolderAreRefusedWithTheSaveErrorBox) {
     QDir parent(dir.path());
     parent.cdUp();
     EXPECT_FALSE(QFile::exists(parent.filePath("escape.json")));
+    // Close does not discard such a project without asking.
+    w->close_project();
+    EXPECT_TRUE(last_box().text.endsWith("Закрыть проект без сохранения?"));
+    EXPECT_EQ(w->scene.points.size(), 3u);
 }
 
 TEST_F(ProjectFlow, SaveAsTakesNameAndFolderFromThePath) {
