@@ -125,44 +125,73 @@ int run_import(const Request& r, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int run_boundary(const Request& r, std::ostream& out, std::ostream& err) {
+namespace {
+
+// What one editing step of an existing project reports back.
+struct StepOutcome {
+    bool ready = false;
+    UserMessage refusal;  // when not ready
+    CommandPtr command;   // when ready
+    std::string success;  // printed once the file is written
+    UserMessage (*error_message)(const std::string&) = nullptr;
+};
+
+// Reads the project, plans the step with the editor's own decision, runs
+// its command through the history and writes the project back (in place
+// without -o). Nothing is written when any of it fails.
+template <class Plan>
+int run_project_step(const Request& r, const std::string& what, Plan plan, std::ostream& out, std::ostream& err) {
     if (!fs::exists(r.input)) return missing_file(r.input, err);
     Progress progress(err, is_large_file(r.input));
     progress.step("reading " + r.input);
     BatchProject p;
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
 
-    progress.step("computing the convex hull");
-    AutoBoundaryPlan plan = plan_auto_boundary(p.scene(), p.project());
-    if (plan.outcome != AutoBoundaryPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
-    if (!p.history.execute_command(std::move(plan.command)))
-        return report(err, auto_boundary_error_message(p.last_error), r.lang, 1);
+    progress.step(what);
+    StepOutcome step = plan(p);
+    if (!step.ready) return report(err, step.refusal, r.lang, 1);
+    if (!p.history.execute_command(std::move(step.command)))
+        return report(err, step.error_message(p.last_error), r.lang, 1);
 
     progress.step("writing the project");
     if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
     progress.done();
-    out << plan.message.text.in(r.lang) << "\n";
+    out << step.success << "\n";
     return 0;
 }
 
+}  // namespace
+
+int run_boundary(const Request& r, std::ostream& out, std::ostream& err) {
+    return run_project_step(
+        r, "computing the convex hull",
+        [&](BatchProject& p) {
+            AutoBoundaryPlan plan = plan_auto_boundary(p.scene(), p.project());
+            StepOutcome s;
+            s.ready = plan.outcome == AutoBoundaryPlan::Outcome::Ready;
+            s.refusal = plan.message;
+            s.command = std::move(plan.command);
+            s.success = plan.message.text.in(r.lang);  // "Done", with the number of ring points
+            s.error_message = auto_boundary_error_message;
+            return s;
+        },
+        out, err);
+}
+
 int run_tin(const Request& r, std::ostream& out, std::ostream& err) {
-    if (!fs::exists(r.input)) return missing_file(r.input, err);
-    Progress progress(err, is_large_file(r.input));
-    progress.step("reading " + r.input);
-    BatchProject p;
-    if (!load_batch_project(r.input, p, r.lang, err)) return 1;
-
-    progress.step("building the TIN, contours and grid");
-    BuildTinPlan plan = plan_build_tin(p.scene(), p.project());
-    if (plan.outcome != BuildTinPlan::Outcome::Ready) return report(err, plan.message, r.lang, 1);
-    if (!p.history.execute_command(std::move(plan.command)))
-        return report(err, build_tin_error_message(p.last_error), r.lang, 1);
-
-    progress.step("writing the project");
-    if (!save_batch_project(p, r.output ? fs::path(*r.output) : fs::path(r.input), r.lang, err)) return 1;
-    progress.done();
-    out << plan.done_status.in(r.lang) << "\n";
-    return 0;
+    return run_project_step(
+        r, "building the TIN, contours and grid",
+        [&](BatchProject& p) {
+            BuildTinPlan plan = plan_build_tin(p.scene(), p.project());
+            StepOutcome s;
+            s.ready = plan.outcome == BuildTinPlan::Outcome::Ready;
+            s.refusal = plan.message;
+            s.command = std::move(plan.command);
+            s.success = plan.done_status.in(r.lang);
+            s.error_message = build_tin_error_message;
+            return s;
+        },
+        out, err);
 }
 
 int run_info(const Request& r, std::ostream& out, std::ostream& err) {
