@@ -471,6 +471,63 @@ void JsonPullParser::skip_value(std::string* capture) {
     capture_ = outer;
 }
 
+void JsonPullParser::scan_number() {
+    auto take = [this] { capture_char(get_char()); };
+    auto digit = [this] {
+        int c = peek_char();
+        return c >= '0' && c <= '9';
+    };
+    if (peek_char() == '-') take();
+    if (peek_char() == '0') {
+        take();
+    } else if (digit()) {
+        while (digit()) take();
+    } else {
+        syntax("Invalid number");
+    }
+    if (peek_char() == '.') {
+        take();
+        if (!digit()) syntax("Invalid number");
+        while (digit()) take();
+    }
+    if (peek_char() == 'e' || peek_char() == 'E') {
+        take();
+        if (peek_char() == '+' || peek_char() == '-') take();
+        if (!digit()) syntax("Invalid number");
+        while (digit()) take();
+    }
+}
+
+void JsonPullParser::skip_object_rest() {
+    if (pending_) skip_value();
+    for (;;) {
+        Frame& f = stack_.back();
+        int c = skip_ws();
+        if (c == '}') {
+            capture_char(get_char());
+            stack_.pop_back();
+            return;
+        }
+        if (!f.first) {
+            if (c != ',') syntax("Expecting ',' delimiter");
+            capture_char(get_char());
+            c = skip_ws();
+        }
+        f.first = false;
+        if (c != '"') syntax("Expecting property name enclosed in double quotes");
+        parse_string(nullptr);
+        if (skip_ws() != ':') syntax("Expecting ':' delimiter");
+        capture_char(get_char());
+        c = skip_ws();
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            scan_number();
+        } else {
+            pending_ = true;
+            skip_value();
+        }
+    }
+}
+
 void JsonPullParser::recover_to(size_t depth) {
     if (pending_) skip_value();
     std::string key;

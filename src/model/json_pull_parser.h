@@ -57,6 +57,10 @@ public:
     // Skips one whole value; with `capture`, appends its text there.
     void skip_value(std::string* capture = nullptr);
 
+    // Inside an object: checks and skips its remaining members and closes
+    // it, without keeping keys or converting numbers.
+    void skip_object_rest();
+
     // Number of open containers.
     size_t depth() const { return stack_.size(); }
     // After a JsonKindError: skips what is left until only `depth` containers are open.
@@ -93,6 +97,7 @@ private:
     void value_taken() { pending_ = false; }
     void parse_string(std::string* out);
     void parse_number_text();
+    void scan_number();  // checks a number without keeping its text
     void capture_char(int c);
 
     std::FILE* file_ = nullptr;

@@ -287,17 +287,8 @@ private:
             p.read_string(rp.name);
             auto it = by_name_.find(rp.name);
             if (it != by_name_.end()) {
-                bool renamed = false;
-                while (p.next_member(key2_)) {
-                    if (key2_ == "name") {
-                        p.read_string(rp.name);
-                        renamed = true;
-                    } else {
-                        p.skip_value();
-                    }
-                }
-                if (!renamed) return d_.scene.points[it->second];
-                return by_name(rp, true);
+                p.skip_object_rest();
+                return d_.scene.points[it->second];
             }
             more = p.next_member(key2_);
         }

@@ -65,7 +65,7 @@ TEST(ProjectReader, ABoundaryNeedsOnlyOnePoint) {
 TEST(ProjectReader, TriangleVerticesByNameAppendingUnknownOnes) {
     auto l = load(doc(R"(, "tin_triangles": [
         {"point_a": {"name": "A", "north": 9.0, "east": 9.0, "height": 9.0},
-         "point_b": {"name": "B"}, "point_c": {"name": "New", "north": 7.0, "east": 8.0, "height": 6.0, "annotation": "q"}},
+         "point_b": {"name": "B", "extra": [1, {"y": "z\"}"}], "north": -1e5}, "point_c": {"name": "New", "north": 7.0, "east": 8.0, "height": 6.0, "annotation": "q"}},
         {"point_a": {"name": "New"}, "point_b": {"name": "B"}, "point_c": {"name": "A"}},
         {"point_a": {"height": 2.5, "name": "Late"}, "point_b": {"north": "x", "name": "B"}, "point_c": {}}])"));
     ASSERT_TRUE(l.r.ok()) << l.r.error;
@@ -183,6 +183,10 @@ TEST(ProjectReader, BadInput) {
          R"({"graphics": {)" + std::string(kPts) + R"(}, "view_settings": {"show_points": 1}})", Status::Failed, 3},
         {"interval not an integer",
          R"({"graphics": {)" + std::string(kPts) + R"(}, "settings": {"autosave_interval": "10"}})", Status::Failed, 3},
+        {"bad number in a known vertex", doc(R"(, "tin_triangles": [{"point_a": {"name": "A", "north": 1.2.3}}])"),
+         Status::NotJson, 0},
+        {"leading zero in a known vertex", doc(R"(, "tin_triangles": [{"point_a": {"name": "A", "east": 01}}])"),
+         Status::NotJson, 0},
         {"wrong kind then bad syntax", R"({"graphics": {"points": [{"name": 1}]}, x})", Status::NotJson, 0},
     };
     for (const BadCase& c : cases) {
