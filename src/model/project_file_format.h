@@ -2,6 +2,10 @@
 // What a project file holds besides the scene: the View toggles and the
 // application settings at the time of saving, plus the fixed texts of the
 // format. Shared by the project file writer and reader.
+//
+//   korvel::ViewSettings view;  // the defaults of a file without view_settings
+//   view.show_point_heights = true;
+//   korvel::ProjectSettings settings{"AutoSave", 10, 15, "English"};
 #include <string>
 
 namespace korvel {
