@@ -92,7 +92,7 @@ std::string JsonPullParser::where() const {
 
 void JsonPullParser::syntax(const std::string& what) const { throw JsonSyntaxError(what + ": " + where()); }
 
-int JsonPullParser::skip_ws() {
+int JsonPullParser::skip_ws_slow() {
     if (!started_) {
         started_ = true;
         // A UTF-8 byte-order mark before the document is tolerated.

@@ -91,7 +91,15 @@ private:
         return static_cast<unsigned char>(c);
     }
     bool refill();
-    int skip_ws();  // returns the next non-blank character without taking it
+    // The next non-blank character, not taken (-1 at the end).
+    int skip_ws() {
+        if (started_ && pos_ < len_) {
+            const auto c = static_cast<unsigned char>(buf_[pos_]);
+            if (c > ' ') return c;
+        }
+        return skip_ws_slow();
+    }
+    int skip_ws_slow();
     [[noreturn]] void syntax(const std::string& what) const;
     void expect_literal(const char* word);
     void value_taken() { pending_ = false; }
