@@ -498,7 +498,96 @@ void JsonPullParser::scan_number() {
     }
 }
 
+// The rest of an object of scalars that lies wholly in the buffer, checked
+// in one pass over the bytes. False (and nothing taken) for anything else:
+// the general path then reads it, and reports what is wrong with it.
+bool JsonPullParser::skip_flat_object_rest_in_buffer() {
+    if (capture_ || pending_) return false;
+    const char* p = buf_ + pos_;
+    const char* const e = buf_ + len_;
+    bool first = stack_.back().first;
+    size_t newlines = 0;
+    const char* last_nl = nullptr;
+    auto ws = [&] {
+        while (p < e && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r')) {
+            if (*p == '\n') {
+                ++newlines;
+                last_nl = p;
+            }
+            ++p;
+        }
+    };
+    auto string = [&]() -> bool {  // at the opening quote
+        ++p;
+        while (p < e) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                ++p;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80 || c == '\\') return false;  // escapes and UTF-8: the general path
+            ++p;
+        }
+        return false;
+    };
+    auto digits = [&] {
+        const char* d = p;
+        while (p < e && *p >= '0' && *p <= '9') ++p;
+        return p > d;
+    };
+    for (;;) {
+        ws();
+        if (p >= e) return false;
+        if (*p == '}') {
+            ++p;
+            break;
+        }
+        if (!first) {
+            if (*p != ',') return false;
+            ++p;
+            ws();
+            if (p >= e) return false;
+        }
+        first = false;
+        if (*p != '"' || !string()) return false;
+        ws();
+        if (p >= e || *p != ':') return false;
+        ++p;
+        ws();
+        if (p >= e) return false;
+        if (*p == '"') {
+            if (!string()) return false;
+        } else if (*p == '-' || (*p >= '0' && *p <= '9')) {
+            if (*p == '-') ++p;
+            if (p < e && *p == '0')
+                ++p;
+            else if (!digits())
+                return false;
+            if (p < e && *p == '.') {
+                ++p;
+                if (!digits()) return false;
+            }
+            if (p < e && (*p == 'e' || *p == 'E')) {
+                ++p;
+                if (p < e && (*p == '+' || *p == '-')) ++p;
+                if (!digits()) return false;
+            }
+            if (p >= e) return false;
+        } else {
+            return false;  // literals and containers: the general path
+        }
+    }
+    pos_ = static_cast<size_t>(p - buf_);
+    if (newlines) {
+        line_ += newlines;
+        line_start_ = offset_ + static_cast<size_t>(last_nl - buf_) + 1;
+    }
+    stack_.pop_back();
+    return true;
+}
+
 void JsonPullParser::skip_object_rest() {
+    if (skip_flat_object_rest_in_buffer()) return;
     if (pending_) skip_value();
     for (;;) {
         Frame& f = stack_.back();

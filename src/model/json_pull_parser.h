@@ -106,6 +106,7 @@ private:
     void parse_string(std::string* out);
     void parse_number_text();
     void scan_number();  // checks a number without keeping its text
+    bool skip_flat_object_rest_in_buffer();
     void capture_char(int c);
 
     std::FILE* file_ = nullptr;
