@@ -128,6 +128,7 @@ struct WrongKindCase {
     const char* text;
     const char* bad_key;  // the key that keeps its default
 };
+void PrintTo(const WrongKindCase& c, std::ostream* os) { *os << c.bad_key; }
 
 class SettingsWrongKind : public ::testing::TestWithParam<WrongKindCase> {};
 

@@ -35,6 +35,8 @@ struct CheckCase {
     Fields fields;         // "{dir}" in the folder stands for an existing folder
     const char* expected;  // the one warning shown, or nullptr when accepted
 };
+// Test names show the case's label, not the bytes of the record.
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
 
 class PropertiesChecks : public ::testing::TestWithParam<CheckCase> {};
 
