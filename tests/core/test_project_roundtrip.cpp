@@ -2,8 +2,10 @@
 // rules of reading (boundary points by coordinates, triangle and structural
 // line points by name, symbol and area points of their own).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
@@ -198,6 +200,34 @@ TEST(ProjectRoundTrip, SavingAgainAndAgainKeepsOneCopyOfGeneratedPoints) {
         text = project_to_json(o, h);
     }
     EXPECT_EQ(text, project_to_json(f.s, f.h));
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file larger than the reader's chunks reads exactly as the same text in
+// memory: tokens cut by a chunk edge are put together again.
+TEST(ProjectRoundTrip, ChunkEdgesReadLikeText) {
+    korvel::Scene s;
+    for (int i = 0; i < 6000; ++i)
+        s.points.push_back(korvel::make_point("n" + std::to_string(i) + (i % 5 ? "" : "ж\\t"), i * 1.5, -i * 0.25,
+                                              i / 7.0, i % 3 ? "" : "ann"));
+    for (int i = 0; i + 2 < 6000; ++i) s.tin_triangles.push_back({s.points[i], s.points[i + 1], s.points[i + 2]});
+    korvel::ProjectFileHeader h;
+    const fs::path file = fs::temp_directory_path() / ("korvel_chunks_" + std::to_string(::getpid()) + ".json");
+    ASSERT_EQ(korvel::save_project_file(file, s, h), "");
+    ASSERT_GT(fs::file_size(file), 3u << 20);
+    korvel::ProjectFileData from_file;
+    ASSERT_TRUE(korvel::read_project_file(file, from_file).ok());
+    fs::remove(file);
+    korvel::Scene o;
+    korvel::ProjectState ps;
+    korvel::apply_project_file_data(std::move(from_file), o, ps);
+    EXPECT_EQ(korvel::project_to_json(o, h), korvel::project_to_json(s, h));
+    for (size_t t = 0; t < o.tin_triangles.size(); t += 997) EXPECT_EQ(o.tin_triangles[t].b, o.points[t + 1]);
 }
 
 }  // namespace
