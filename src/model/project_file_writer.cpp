@@ -350,14 +350,6 @@ std::string save_project_file(const std::filesystem::path& path_in, const Scene&
         fs::remove(tmp, ec);
         return e.what();
     }
-    // The data reaches the disk before the new file takes the old one's
-    // place, so even a power cut leaves one whole file.
-    if (fdatasync(fileno(f)) != 0 && errno != EINVAL && errno != EROFS) {
-        std::string err = std::strerror(errno);
-        std::fclose(f);
-        fs::remove(tmp, ec);
-        return path.string() + ": " + err;
-    }
     if (std::fclose(f) != 0) {
         std::string err = std::strerror(errno);
         fs::remove(tmp, ec);
