@@ -231,7 +231,7 @@ private:
         }
         file_points_ = pts.size();
         by_name_.reserve(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) by_name_.emplace(pts[i]->name, i);
+        for (size_t i = 0; i < pts.size(); ++i) by_name_.add(i);
     }
 
     void boundaries(JsonPullParser& p) {
@@ -263,12 +263,12 @@ private:
     // The first point with the name; with `append`, a new point is made and
     // added to the list when there is none.
     PointRef by_name(const RawPoint& rp, bool append) {
-        auto it = by_name_.find(rp.name);
-        if (it != by_name_.end()) return d_.scene.points[it->second];
+        const size_t found = by_name_.find(rp.name);
+        if (found != SIZE_MAX) return d_.scene.points[found];
         PointRef np = new_point(rp);
         if (append) {
-            by_name_.emplace(rp.name, d_.scene.points.size());
             d_.scene.points.push_back(np);
+            by_name_.add(d_.scene.points.size() - 1);
         }
         return np;
     }
@@ -285,10 +285,10 @@ private:
         bool more = p.next_member(key2_);
         if (more && key2_ == "name" && p.peek_kind() == Kind::String) {
             p.read_string(rp.name);
-            auto it = by_name_.find(rp.name);
-            if (it != by_name_.end()) {
+            const size_t found = by_name_.find(rp.name);
+            if (found != SIZE_MAX) {
                 p.skip_object_rest();
-                return d_.scene.points[it->second];
+                return d_.scene.points[found];
             }
             more = p.next_member(key2_);
         }
@@ -307,7 +307,7 @@ private:
                 p.recover_to(p.depth());  // the rest of that value, if any
             }
         }
-        if (!bad.empty() && by_name_.find(rp.name) == by_name_.end()) throw JsonKindError(bad);
+        if (!bad.empty() && by_name_.find(rp.name) == SIZE_MAX) throw JsonKindError(bad);
         return by_name(rp, true);
     }
 
@@ -403,7 +403,7 @@ private:
     std::string& scratch_ = s_.text;
     RawPoint& raw_ = s_.raw;
     size_t file_points_ = 0;
-    std::unordered_map<std::string, size_t> by_name_;
+    NameIndex by_name_{d_.scene.points};
 };
 
 ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data) {

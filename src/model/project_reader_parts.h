@@ -7,7 +7,10 @@
 //   auto contour = project_reader::read_contour_line(parser, s);
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/json_pull_parser.h"
@@ -105,6 +108,59 @@ private:
     bool built_ = false;
     std::vector<Key> cells_;
     std::vector<size_t> outside_;
+};
+
+// The first point of a list with each name, as indices into that list: an
+// open-addressing table that keeps no copies of the names.
+class NameIndex {
+public:
+    explicit NameIndex(const PointList& points) : points_(points) {}
+
+    void reserve(size_t n) {
+        size_t cap = 16;
+        while (cap < 2 * n) cap *= 2;
+        if (cap > slots_.size()) rehash(cap);
+    }
+    // Index of the first point with the name, or SIZE_MAX.
+    size_t find(std::string_view name) const {
+        if (slots_.empty()) return SIZE_MAX;
+        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (!s) return SIZE_MAX;
+            if (points_[s - 1]->name == name) return s - 1;
+        }
+    }
+    // Records `index` for its point's name unless the name has an earlier point.
+    void add(size_t index) {
+        if (2 * (count_ + 1) > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
+        place(index, true);
+    }
+
+private:
+    void place(size_t index, bool keep_first) {
+        const std::string& name = points_[index]->name;
+        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+            uint32_t& s = slots_[i];
+            if (!s) {
+                s = static_cast<uint32_t>(index + 1);
+                ++count_;
+                return;
+            }
+            if (keep_first && points_[s - 1]->name == name) return;
+        }
+    }
+    void rehash(size_t cap) {
+        std::vector<uint32_t> old = std::move(slots_);
+        slots_.assign(cap, 0);
+        mask_ = cap - 1;
+        count_ = 0;
+        for (uint32_t s : old)
+            if (s) place(s - 1, false);
+    }
+
+    const PointList& points_;
+    std::vector<uint32_t> slots_;
+    size_t mask_ = 0, count_ = 0;
 };
 
 }  // namespace korvel::project_reader
