@@ -18,11 +18,6 @@ namespace korvel {
 using ContourGenerator =
     std::function<std::vector<ElevationContour>(const std::vector<TinTriangle>& triangles, double interval)>;
 
-double contour_interval_value(const std::string& text);
-double index_step_value(const std::string& text, double interval);
-// With a step of 0 or less no contour is an index contour.
-bool is_index_contour(double elevation, double step);
-
 // Fills `elevation_contours` from the TIN when it is empty and the TIN is
 // not; true when it did. Not a command: the dirty flag is not touched.
 // Errors of the generator propagate to the caller.

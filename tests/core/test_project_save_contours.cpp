@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/save_contours.h"
+#include "surface/elevation_contours.h"
 
 namespace {
 
@@ -20,9 +21,13 @@ TEST(ProjectSaveContours, IntervalAndStepFallBacks) {
                  {"1e-3", "-1", 0.001, -1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval_text);
-        double i = contour_interval_value(c.interval_text);
-        EXPECT_DOUBLE_EQ(i, c.interval);
-        EXPECT_DOUBLE_EQ(index_step_value(c.step_text, i), c.step);
+        ProjectState p;
+        p.contour_height = c.interval_text;
+        p.thick_contour_step = c.step_text;
+        ContourSettings s;
+        ASSERT_TRUE(read_contour_settings(p, ContourRegeneration::WithFallbacks, s));
+        EXPECT_DOUBLE_EQ(s.interval, c.interval);
+        EXPECT_DOUBLE_EQ(s.index_step, c.step);
     }
 }
 
@@ -34,7 +39,7 @@ TEST(ProjectSaveContours, IndexRule) {
                  {4.9999999, 5.0, true}, {0.0, 0.0, false},  {10.0, -5.0, false}, {1.2, 0.4, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elevation);
-        EXPECT_EQ(is_index_contour(c.elevation, c.step), c.thick);
+        EXPECT_EQ(index_contour_rule(c.elevation, c.step), c.thick);
     }
 }
 
@@ -53,7 +58,7 @@ TEST(ProjectSaveContours, ComputedOnlyForATinWithoutContours) {
     Scene s = tin_scene();
     ASSERT_TRUE(ensure_contours_for_save(s, p));
     ASSERT_FALSE(s.elevation_contours.empty());
-    for (const auto& c : s.elevation_contours) EXPECT_EQ(c.thick, is_index_contour(c.elevation, 4.0));
+    for (const auto& c : s.elevation_contours) EXPECT_EQ(c.thick, index_contour_rule(c.elevation, 4.0));
     const size_t n = s.elevation_contours.size();
     EXPECT_FALSE(ensure_contours_for_save(s, p));  // already there: left alone
     EXPECT_EQ(s.elevation_contours.size(), n);
