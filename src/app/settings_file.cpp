@@ -1,8 +1,8 @@
 #include "app/settings_file.h"
 
-#include <atomic>
+#include "model/file_replace.h"
+
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -149,39 +149,7 @@ std::string write_file_replacing(const std::filesystem::path& path, std::string_
 }
 
 std::string write_file_replacing(const std::filesystem::path& path, const std::function<void(std::ostream&)>& produce) {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    fs::path temp = path;
-    temp += ".tmp" + std::to_string(stamp) + "-" + std::to_string(counter++);
-    auto drop_temp = [&temp] {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-    };
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
-        try {
-            produce(out);
-        } catch (const std::exception& e) {
-            out.close();
-            drop_temp();
-            return std::string(e.what());
-        }
-        out.flush();
-        if (!out) {
-            out.close();
-            drop_temp();
-            return "cannot write " + path.string();
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        drop_temp();
-        return "cannot replace " + path.string() + ": " + ec.message();
-    }
-    return {};
+    return replace_file_from_stream(path, produce);
 }
 
 }  // namespace korvel

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_map>
 
+#include "model/file_replace.h"
 #include "model/json_stream_writer.h"
 
 namespace korvel {
@@ -314,57 +314,9 @@ void write_project_json(std::FILE* file, const Scene& scene, const ProjectFileHe
     write_document(w, scene, header);
 }
 
-std::string save_project_file(const std::filesystem::path& path_in, const Scene& scene,
+std::string save_project_file(const std::filesystem::path& path, const Scene& scene,
                               const ProjectFileHeader& header) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // A link is followed, so the file it points at is replaced, not the link.
-    fs::path path = path_in;
-    if (fs::is_symlink(path, ec)) {
-        fs::path target = fs::canonical(path, ec);
-        if (!ec) path = target;
-    }
-    const std::string file_name = path.filename().string();
-    if (file_name.empty() || file_name == "." || file_name == "..") return "'" + path.string() + "' is not a file name";
-    fs::path folder = path.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ec)) return "the folder '" + folder.string() + "' does not exist";
-    // A hidden temporary name in the same folder, so the final rename
-    // replaces the target in one step on the same file system.
-    std::random_device rd;
-    fs::path tmp;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 20 && !f; ++attempt) {
-        std::string tmp_name = ".";
-        tmp_name += file_name;
-        tmp_name += ".tmp";
-        tmp_name += std::to_string(rd() % 1000000);
-        tmp = folder / tmp_name;
-        f = std::fopen(tmp.c_str(), "wbx");  // never an existing file
-        if (!f && errno != EEXIST) break;
-    }
-    if (!f) return path.string() + ": " + std::strerror(errno);
-    try {
-        write_project_json(f, scene, header);
-    } catch (const std::exception& e) {
-        std::fclose(f);
-        fs::remove(tmp, ec);
-        return e.what();
-    }
-    if (std::fclose(f) != 0) {
-        std::string err = std::strerror(errno);
-        fs::remove(tmp, ec);
-        return path.string() + ": " + err;
-    }
-    // The replaced file keeps its permissions.
-    fs::file_status old = fs::status(path, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(tmp, old.permissions(), ec);
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::string err = ec.message();
-        fs::remove(tmp, ec);
-        return path.string() + ": " + err;
-    }
-    return {};
+    return replace_file(path, [&](std::FILE* f) { write_project_json(f, scene, header); });
 }
 
 }  // namespace korvel
