@@ -1,6 +1,11 @@
 #include "gui/dialogs/dialog_support.h"
 
+#include <QDialog>
 #include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
 #include <system_error>
@@ -113,6 +118,25 @@ QString create_folder(const QString& path) {
     std::filesystem::create_directories(std::filesystem::path(path.toStdString()), ec);
     if (ec) return QString::fromStdString(ec.message());
     return {};
+}
+
+void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, DialogLanguage lang,
+                        QPushButton*& ok_button, QPushButton*& cancel_button) {
+    auto* line = new QFrame(dialog);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    ok_button = new QPushButton(pick(lang, "OK", "OK", "確定"), dialog);
+    cancel_button = new QPushButton(pick(lang, "Отмена", "Cancel", "取消"), dialog);
+    ok_button->setFont(font);
+    cancel_button->setFont(font);
+    buttons->addWidget(ok_button);
+    buttons->addWidget(cancel_button);
+    layout->addLayout(buttons);
+    QObject::connect(cancel_button, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 }  // namespace korvel::dialogs

@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
+class QFont;
+class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace korvel::dialogs {
@@ -30,6 +34,12 @@ QString pick(DialogLanguage lang, const QString& ru, const QString& en, const QS
 // The dialogs' style sheet; `with_spin_and_combo` styles spin boxes and
 // combo boxes like line edits (settings dialog).
 QString dialog_style_sheet(bool dark, bool with_spin_and_combo);
+
+// ---- Layout -------------------------------------------------------------
+// The foot of both dialogs: a sunken line, then OK and Cancel at the right
+// in `font`; Cancel rejects the dialog. OK is left for the caller to connect.
+void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, DialogLanguage lang,
+                        QPushButton*& ok_button, QPushButton*& cancel_button);
 
 // ---- Message boxes ------------------------------------------------------
 struct MessageRequest {

@@ -63,24 +63,11 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(language_combo, 3, 1, 1, 2);
     layout->addLayout(grid);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    ok_button = new QPushButton(_tr("OK", "OK", "確定"), this);
-    cancel_button = new QPushButton(_tr("Отмена", "Cancel", "取消"), this);
-    ok_button->setFont(font);
-    cancel_button->setFont(font);
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
-    layout->addLayout(buttons);
+    add_dialog_buttons(this, layout, font, dialog_language_of(parent_language(parentWidget())), ok_button,
+                       cancel_button);
 
     connect(path_button, &QPushButton::clicked, this, &SettingsDialog::browse_folder);
     connect(ok_button, &QPushButton::clicked, this, &SettingsDialog::accept_dialog);
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 
     apply_theme();
 }
