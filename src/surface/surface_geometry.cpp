@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
+#include <cstdint>
 
 namespace korvel {
 
 namespace {
-
-double turn(const Point& o, const Point& a, const Point& b) {
-    return (a.east - o.east) * (b.north - o.north) - (a.north - o.north) * (b.east - o.east);
-}
 
 std::vector<EastNorth> ring_positions(const Boundary& boundary) {
     std::vector<EastNorth> ring;
@@ -32,40 +28,57 @@ inline bool crosses(const EastNorth& a, const EastNorth& b, double x, double y) 
 }  // namespace
 
 PointList compute_convex_hull_points(const PointList& points) {
-    std::vector<const PointRef*> usable;
-    usable.reserve(points.size());
-    for (const PointRef& p : points)
-        if (p && std::isfinite(p->east) && std::isfinite(p->north)) usable.push_back(&p);
-    // Stable sort keeps the input order among equal positions, so the first of
-    // each position comes first in its run.
-    std::stable_sort(usable.begin(), usable.end(), [](const PointRef* a, const PointRef* b) {
-        if ((*a)->east != (*b)->east) return (*a)->east < (*b)->east;
-        return (*a)->north < (*b)->north;
-    });
-    std::vector<PointRef> sorted;
-    sorted.reserve(usable.size());
-    for (const PointRef* p : usable) {
-        if (!sorted.empty() && sorted.back()->east == (*p)->east && sorted.back()->north == (*p)->north) continue;
-        sorted.push_back(*p);
+    // Positions with their list index, sorted by east, then north, then
+    // index: the first point of the list at a position leads its run.
+    struct Key {
+        double east, north;
+        std::uint32_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointRef& p = points[i];
+        if (p && std::isfinite(p->east) && std::isfinite(p->north))
+            keys.push_back({p->east, p->north, static_cast<std::uint32_t>(i)});
     }
-    if (sorted.size() < 3) return {};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.east != b.east) return a.east < b.east;
+        if (a.north != b.north) return a.north < b.north;
+        return a.index < b.index;
+    });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const Key& a, const Key& b) { return a.east == b.east && a.north == b.north; }),
+               keys.end());
+    if (keys.size() < 3) return {};
 
+    auto turn_of = [&](std::size_t o, std::size_t a, std::size_t b) {
+        return (keys[a].east - keys[o].east) * (keys[b].north - keys[o].north) -
+               (keys[a].north - keys[o].north) * (keys[b].east - keys[o].east);
+    };
+    // Only strictly clockwise turns are removed: points on a hull edge stay.
     auto chain = [&](auto first, auto last) {
-        std::vector<PointRef> out;
+        std::vector<std::size_t> out;
         for (auto it = first; it != last; ++it) {
-            while (out.size() >= 2 && turn(*out[out.size() - 2], *out.back(), **it) < 0) out.pop_back();
+            while (out.size() >= 2 && turn_of(out[out.size() - 2], out.back(), *it) < 0) out.pop_back();
             out.push_back(*it);
         }
         return out;
     };
-    std::vector<PointRef> lower = chain(sorted.begin(), sorted.end());
-    std::vector<PointRef> upper = chain(sorted.rbegin(), sorted.rend());
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const std::vector<std::size_t> lower = chain(order.begin(), order.end());
+    const std::vector<std::size_t> upper = chain(order.rbegin(), order.rend());
 
+    // Lower chain then upper chain, each without its last point; a position
+    // already in the ring is not taken again.
     PointList ring;
-    std::unordered_set<const Point*> seen;  // distinct positions here, so identity decides
-    auto take = [&](const std::vector<PointRef>& part) {
+    std::vector<bool> seen(keys.size(), false);
+    auto take = [&](const std::vector<std::size_t>& part) {
         for (std::size_t i = 0; i + 1 < part.size(); ++i)
-            if (seen.insert(part[i].get()).second) ring.push_back(part[i]);
+            if (!seen[part[i]]) {
+                seen[part[i]] = true;
+                ring.push_back(points[keys[part[i]].index]);
+            }
     };
     take(lower);
     take(upper);
