@@ -209,3 +209,15 @@ TEST_F(BatchPipeline, DxfDrawingsAreReadByTheirExtension) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Не удалось загрузить точки из файла"), std::string::npos) << r.err;
 }
+
+TEST_F(BatchPipeline, CollinearPointsFailTheBuildWithTheEditorsError) {
+    fs::path line = dir / "line.txt", project = dir / "line.json";
+    write(line, "A 0 0 1\nB 1 1 2\nC 2 2 3\nD 3 3 4\n");
+    ASSERT_EQ(run_batch("import " + q(line) + " -o " + q(project)).status, 0);
+    ASSERT_EQ(run_batch("boundary " + q(project) + " --hull").status, 0);  // the degenerate ring is made
+    const std::string before = slurp(project);
+    auto r = run_batch("tin " + q(project) + " --lang en");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Не удалось построить TIN: ", 0), 0u) << r.err;  // Russian in every language
+    EXPECT_EQ(slurp(project), before);
+}
