@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -137,6 +138,24 @@ void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font,
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
     QObject::connect(cancel_button, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+bool ensure_folder_exists(QWidget* parent, DialogLanguage lang, const QString& folder) {
+    if (QFileInfo::exists(folder)) return true;
+    const auto answer =
+        show_message(parent, QMessageBox::Question, pick(lang, "Создать папку?", "Create folder?", "創建資料夾？"),
+                     pick(lang, "Папка '%1' не существует.\nСоздать новую папку?",
+                          "Folder '%1' does not exist.\nCreate a new folder?", "資料夾 '%1' 不存在。\n是否創建新資料夾？")
+                         .arg(folder),
+                     QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return false;
+    if (const QString error = create_folder(folder); !error.isEmpty()) {
+        show_message(parent, QMessageBox::Critical, pick(lang, "Ошибка", "Error", "錯誤"),
+                     pick(lang, "Не удалось создать папку:\n%1", "Failed to create folder:\n%1", "無法創建資料夾：\n%1")
+                         .arg(error));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace korvel::dialogs

@@ -71,6 +71,11 @@ void set_folder_hook(FolderHook hook);
 // cancelled.
 QString choose_folder(QWidget* parent, const QString& title, const QString& start);
 
+// True when `folder` exists, or when the user agrees to create it (with its
+// missing parents) and that succeeds; false after No or a failure, which is
+// shown in an error box.
+bool ensure_folder_exists(QWidget* parent, DialogLanguage lang, const QString& folder);
+
 // Creates `path` with all missing parents. Returns an empty string on
 // success, else the error text.
 QString create_folder(const QString& path);

@@ -114,21 +114,7 @@ void ProjectPropertiesDialog::accept_dialog() {
         warn("Выберите папку проекта", "Select project folder", "選擇項目資料夾");
         return;
     }
-    if (!QFileInfo::exists(folder)) {
-        const auto answer = show_message(
-            this, QMessageBox::Question, _tr("Создать папку?", "Create folder?", "創建資料夾？"),
-            _tr("Папка '%1' не существует.\nСоздать новую папку?", "Folder '%1' does not exist.\nCreate a new folder?",
-                "資料夾 '%1' 不存在。\n是否創建新資料夾？")
-                .arg(folder),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-        if (const QString error = create_folder(folder); !error.isEmpty()) {
-            show_message(this, QMessageBox::Critical, _tr("Ошибка", "Error", "錯誤"),
-                         _tr("Не удалось создать папку:\n%1", "Failed to create folder:\n%1", "無法創建資料夾：\n%1")
-                             .arg(error));
-            return;
-        }
-    }
+    if (!ensure_folder_exists(this, dialog_language_of(parent_language(parentWidget())), folder)) return;
     if (!is_number(scale_input->text())) {
         warn("Масштаб съемки должен быть числом", "Survey scale must be a number", "測量比例必須是數字");
         return;

@@ -113,21 +113,7 @@ void SettingsDialog::accept_dialog() {
                      _tr("Выберите папку для автосохранения", "Select autosave folder", "選擇自動保存資料夾"));
         return;
     }
-    if (!QFileInfo::exists(path)) {
-        const auto answer = show_message(
-            this, QMessageBox::Question, _tr("Создать папку?", "Create folder?", "創建資料夾？"),
-            _tr("Папка '%1' не существует.\nСоздать новую папку?", "Folder '%1' does not exist.\nCreate a new folder?",
-                "資料夾 '%1' 不存在。\n是否創建新資料夾？")
-                .arg(path),
-            QMessageBox::Yes | QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
-        if (const QString error = create_folder(path); !error.isEmpty()) {
-            show_message(this, QMessageBox::Critical, _tr("Ошибка", "Error", "錯誤"),
-                         _tr("Не удалось создать папку:\n%1", "Failed to create folder:\n%1", "無法創建資料夾：\n%1")
-                             .arg(error));
-            return;
-        }
-    }
+    if (!ensure_folder_exists(this, dialog_language_of(parent_language(parentWidget())), path)) return;
     autosave_path = path;
     autosave_interval = interval_input->value();
     cursor_size = cursor_input->value();
