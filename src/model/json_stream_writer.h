@@ -39,6 +39,12 @@ public:
     void value_int(long long integer);
     void value_bool(bool b);
     void empty_array(std::string_view k);  // "k": []
+    // "k": value, for any kind `value` takes.
+    template <class T>
+    void member(std::string_view k, const T& v) {
+        key(k);
+        value(v);
+    }
     // A value whose text was written before by a fragment writer of this depth.
     void raw_value(std::string_view text);
 

@@ -21,26 +21,17 @@ enum class PointForm { Full, Boundary, Short };
 void write_point(JsonStreamWriter& w, const Point& p, PointForm form) {
     w.begin_object();
     if (form == PointForm::Boundary) {
-        w.key("north");
-        w.value(p.north);
-        w.key("east");
-        w.value(p.east);
-        w.key("height");
-        w.value(p.height);
-        w.key("name");
-        w.value(p.name);
+        w.member("north", p.north);
+        w.member("east", p.east);
+        w.member("height", p.height);
+        w.member("name", p.name);
     } else {
-        w.key("name");
-        w.value(p.name);
-        w.key("north");
-        w.value(p.north);
-        w.key("east");
-        w.value(p.east);
-        w.key("height");
-        w.value(p.height);
+        w.member("name", p.name);
+        w.member("north", p.north);
+        w.member("east", p.east);
+        w.member("height", p.height);
         if (form == PointForm::Full) {
-            w.key("annotation");
-            w.value(p.annotation);
+            w.member("annotation", p.annotation);
         }
     }
     w.end_object();
@@ -71,14 +62,10 @@ void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::
         w.begin_array();
         for (const auto& st : s.strokes) {
             w.begin_object();
-            w.key("e1");
-            w.value(st.e1);
-            w.key("n1");
-            w.value(st.n1);
-            w.key("e2");
-            w.value(st.e2);
-            w.key("n2");
-            w.value(st.n2);
+            w.member("e1", st.e1);
+            w.member("n1", st.n1);
+            w.member("e2", st.e2);
+            w.member("n2", st.n2);
             w.end_object();
         }
         w.end_array();
@@ -87,12 +74,9 @@ void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::
             w.begin_array();
             for (const auto& c : s.circles) {
                 w.begin_object();
-                w.key("e");
-                w.value(c.e);
-                w.key("n");
-                w.value(c.n);
-                w.key("r");
-                w.value(c.r);
+                w.member("e", c.e);
+                w.member("n", c.n);
+                w.member("r", c.r);
                 w.end_object();
             }
             w.end_array();
@@ -119,22 +103,14 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
 
     w.key("project_info");
     w.begin_object();
-    w.key("name");
-    w.value(h.project.project_name);
-    w.key("folder");
-    w.value(h.project.project_folder);
-    w.key("survey_scale");
-    w.value(h.project.survey_scale);
-    w.key("contour_height");
-    w.value(h.project.contour_height);
-    w.key("thick_contour_step");
-    w.value(h.project.thick_contour_step);
-    w.key("created_date");
-    w.value(h.timestamp);
-    w.key("modified_date");
-    w.value(h.timestamp);
-    w.key("version");
-    w.value(kProjectFileVersion);
+    w.member("name", h.project.project_name);
+    w.member("folder", h.project.project_folder);
+    w.member("survey_scale", h.project.survey_scale);
+    w.member("contour_height", h.project.contour_height);
+    w.member("thick_contour_step", h.project.thick_contour_step);
+    w.member("created_date", h.timestamp);
+    w.member("modified_date", h.timestamp);
+    w.member("version", kProjectFileVersion);
     w.end_object();
 
     w.key("graphics");
@@ -183,8 +159,7 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.begin_array();
     for (const auto& c : scene.elevation_contours) {
         w.begin_object();
-        w.key("elevation");
-        w.value(c.elevation);
+        w.member("elevation", c.elevation);
         w.key("polylines");
         w.begin_array();
         for (const auto& line : c.polylines) {
@@ -224,10 +199,8 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.begin_array();
     for (const auto& g : scene.grid_nodes) {
         w.begin_object();
-        w.key("east");
-        w.value(g.east);
-        w.key("north");
-        w.value(g.north);
+        w.member("east", g.east);
+        w.member("north", g.north);
         w.end_object();
     }
     w.end_array();
@@ -263,14 +236,12 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
 
     w.key("settings");
     w.begin_object();
-    w.key("autosave_path");
-    w.value(h.settings.autosave_path);
+    w.member("autosave_path", h.settings.autosave_path);
     w.key("autosave_interval");
     w.value_int(h.settings.autosave_interval);
     w.key("cursor_size");
     w.value_int(h.settings.cursor_size);
-    w.key("language");
-    w.value(h.settings.language);
+    w.member("language", h.settings.language);
     w.end_object();
 
     w.end_object();
