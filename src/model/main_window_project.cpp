@@ -36,37 +36,36 @@ void save_error_box(MainWindow& w, const QString& error) {
              w._tr("Не удалось сохранить проект:\n%1", "Failed to save project:\n%1", "無法保存項目：\n%1").arg(error));
 }
 
+// The nine stored View toggles and the project-file fields they go to.
+struct StoredToggle {
+    QAction* MainWindow::*action;
+    bool korvel::ViewSettings::*flag;
+};
+const StoredToggle kStoredToggles[] = {
+    {&MainWindow::action_points, &korvel::ViewSettings::show_points},
+    {&MainWindow::action_point_name, &korvel::ViewSettings::show_point_names},
+    {&MainWindow::action_point_height, &korvel::ViewSettings::show_point_heights},
+    {&MainWindow::action_point_desc, &korvel::ViewSettings::show_point_descriptions},
+    {&MainWindow::action_structure_lines, &korvel::ViewSettings::show_structure_lines},
+    {&MainWindow::action_surface_contours, &korvel::ViewSettings::show_surface_contours},
+    {&MainWindow::action_tin_surface, &korvel::ViewSettings::show_tin_surface},
+    {&MainWindow::action_contours, &korvel::ViewSettings::show_contours},
+    {&MainWindow::action_symbols, &korvel::ViewSettings::show_symbols},
+};
+
 // The View toggles as they stand (the defaults for toggles not built yet).
 korvel::ViewSettings view_toggles(const MainWindow& w) {
     korvel::ViewSettings v;
-    auto get = [](QAction* a, bool& out) {
-        if (a) out = a->isChecked();
-    };
-    get(w.action_points, v.show_points);
-    get(w.action_point_name, v.show_point_names);
-    get(w.action_point_height, v.show_point_heights);
-    get(w.action_point_desc, v.show_point_descriptions);
-    get(w.action_structure_lines, v.show_structure_lines);
-    get(w.action_surface_contours, v.show_surface_contours);
-    get(w.action_tin_surface, v.show_tin_surface);
-    get(w.action_contours, v.show_contours);
-    get(w.action_symbols, v.show_symbols);
+    for (const StoredToggle& t : kStoredToggles)
+        if (QAction* a = w.*t.action) v.*t.flag = a->isChecked();
     return v;
 }
 
 void set_view_toggles(MainWindow& w, const korvel::ViewSettings& v) {
-    auto set = [](QAction* a, bool on) {
-        if (a && a->isChecked() != on) a->setChecked(on);  // a change arms the View menu's re-opening
-    };
-    set(w.action_points, v.show_points);
-    set(w.action_point_name, v.show_point_names);
-    set(w.action_point_height, v.show_point_heights);
-    set(w.action_point_desc, v.show_point_descriptions);
-    set(w.action_structure_lines, v.show_structure_lines);
-    set(w.action_surface_contours, v.show_surface_contours);
-    set(w.action_tin_surface, v.show_tin_surface);
-    set(w.action_contours, v.show_contours);
-    set(w.action_symbols, v.show_symbols);
+    for (const StoredToggle& t : kStoredToggles) {
+        QAction* a = w.*t.action;
+        if (a && a->isChecked() != v.*t.flag) a->setChecked(v.*t.flag);  // a change arms the View menu's re-opening
+    }
 }
 
 // Steps 3 and 4 of a save: the contours when the TIN has none, then the
