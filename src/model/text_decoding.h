@@ -6,6 +6,7 @@
 // The bytes are read as UTF-8 when they are valid UTF-8, else as
 // Windows-1251 when every byte has a character there, else as ISO 8859-1
 // (which always succeeds). CR LF and lone CR become LF.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,25 @@ bool is_valid_utf8(std::string_view bytes);
 std::string decode_point_file_bytes(std::string_view bytes, TextEncoding* used = nullptr);
 // The same, reusing the buffer when the bytes are UTF-8 already.
 std::string decode_point_file_buffer(std::string&& bytes, TextEncoding* used = nullptr);
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF).
+inline void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
 
 // Replaces CR LF and lone CR by LF.
 std::string normalize_line_ends(std::string text);
