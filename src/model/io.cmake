@@ -7,6 +7,7 @@ target_sources(korvel_core PRIVATE
 target_sources(korvel_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/json_stream_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_pull_parser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_pull_skip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/project_file_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/project_file_reader.cpp
 )
