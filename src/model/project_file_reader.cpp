@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <unordered_map>
 
 #include "model/json_pull_parser.h"
@@ -157,13 +159,13 @@ private:
                 }
             } else if (k == "structural_lines") {
                 if (points_done && triangles_done)
-                    structural(p);
+                    read_late(p, kStructuralRank, [&] { structural(p); });
                 else {
                     p.skip_value(&deferred_structural);
                     have_ds = true;
                 }
             } else if (k == "contour_lines") {
-                contour_lines(p);
+                read_late(p, kContourLinesRank, [&] { contour_lines(p); });
             } else if (k == "grid_nodes") {
                 grid(p);
             } else if (auto* lin = linear_list(k)) {
@@ -185,7 +187,41 @@ private:
         }
         if (have_ds) {
             JsonPullParser q(deferred_structural);
-            structural(q);
+            read_late(q, kStructuralRank, [&] { structural(q); });
+        }
+        if (late_) {
+            // Contour lines come after the structural lines: a failure in
+            // those leaves the contour lines unread.
+            if (late_->rank == kStructuralRank && d_.replace_contour_lines) {
+                d_.replace_contour_lines = false;
+                d_.scene.elevation_contours.clear();
+            }
+            std::rethrow_exception(late_->error);
+        }
+    }
+
+    // Structural lines and contour lines are the last members in the
+    // reading order of the format, while files store them before the
+    // symbols, the grid and the areas. A value of the wrong kind in one of
+    // them stops the open as usual, but only once everything that comes
+    // before it in that order has been read.
+    static constexpr int kStructuralRank = 0, kContourLinesRank = 1;
+    struct LateFailure {
+        int rank;
+        std::exception_ptr error;
+    };
+    std::optional<LateFailure> late_;
+
+    template <class F>
+    void read_late(JsonPullParser& p, int rank, F&& f) {
+        const size_t depth = p.depth();
+        try {
+            f();
+        } catch (const JsonSyntaxError&) {
+            throw;
+        } catch (const std::exception&) {
+            if (!late_ || rank < late_->rank) late_ = LateFailure{rank, std::current_exception()};
+            p.recover_to(depth);
         }
     }
 

@@ -268,3 +268,48 @@ TEST(ProjectReader, BoundaryMatchingAgreesWithAPlainScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer stores contour lines and structural lines before the symbols,
+// the grid and the areas; in the reading order they come last.
+const char* const kAfterTheLateMembers = R"(,
+    "cliff_symbols": [{"upper": [{"name": "u", "north": 1.0, "east": 1.0, "height": 0.0}],
+                       "lower": [{"name": "l", "north": 2.0, "east": 2.0, "height": 0.0}], "strokes": []}],
+    "grid_nodes": [{"east": 100.0, "north": 200.0}],
+    "forest_areas": [{"contour": [{"name": "f1", "north": 0.0, "east": 0.0, "height": 0.0},
+                                  {"name": "f2", "north": 0.0, "east": 1.0, "height": 0.0},
+                                  {"name": "f3", "north": 1.0, "east": 0.0, "height": 0.0}]}])";
+
+}  // namespace
+
+TEST(ProjectReader, WrongKindInTheLastMembersKeepsWhatComesBeforeThemInReadingOrder) {
+    struct Case {
+        const char* label;
+        const char* late;  // the structural and contour lines, as stored
+        size_t structural, contour_records;
+    };
+    const Case cases[] = {
+        {"bad contour line", R"(, "contour_lines": [{"elevation": 1.0, "polylines": [], "thick": false},
+                                                     {"elevation": "x"}],
+                                  "structural_lines": [{"base": [{"name": "A"}, {"name": "B"}], "generated": []}])",
+         1, 1},
+        {"bad structural line", R"(, "contour_lines": [{"elevation": 1.0, "polylines": [], "thick": false}],
+                                     "structural_lines": [{"base": [{"name": "A", "north": "x"}], "generated": []}])",
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto l = load(R"({"graphics": {)" + std::string(kPts) + c.late + kAfterTheLateMembers +
+                      R"(}, "view_settings": {"show_points": false}})");
+        EXPECT_EQ(l.r.status, Status::Failed);
+        EXPECT_FALSE(l.r.error.empty());
+        // Symbols, grid and areas come before both in the reading order: kept.
+        EXPECT_EQ(l.s.cliff_symbols.size(), 1u);
+        EXPECT_EQ(l.s.grid_nodes.size(), 1u);
+        EXPECT_EQ(l.s.forest_areas.size(), 1u);
+        EXPECT_EQ(l.s.structural_lines.size(), c.structural);
+        EXPECT_EQ(l.s.elevation_contours.size(), c.contour_records);
+        EXPECT_FALSE(l.d.view_read);  // the open stopped before the view toggles
+    }
+}
