@@ -101,8 +101,10 @@ void DrawingWidget::draw_grid_crosses(QPainter& painter, const PaintContext& ctx
         const double y = t.screen_y(node.north);
         double hx = std::abs(t.screen_x(node.east + half) - x);
         double hy = std::abs(t.screen_y(node.north + half) - y);
-        if (hx == 0) hx = 1;
-        if (hy == 0) hy = 1;
+        // Arms shorter than a pixel (a size that rounds to no pixel at all)
+        // are drawn one pixel long, so every cross stays visible.
+        if (hx < 1) hx = 1;
+        if (hy < 1) hy = 1;
         if (x + hx < -2 || x - hx > ctx.width + 2 || y + hy < -2 || y - hy > ctx.height + 2) continue;
         painter.drawLine(QPointF(x - hx, y), QPointF(x + hx, y));
         painter.drawLine(QPointF(x, y - hy), QPointF(x, y + hy));

@@ -66,6 +66,20 @@ TEST_F(CanvasTest, GridCrossFollowsTheSurveyScale) {
     }
 }
 
+TEST_F(CanvasTest, ACrossSmallerThanAPixelKeepsOnePixelArms) {
+    add_plan();
+    window->scene.grid_nodes.push_back({1070, 2030});
+    window->project.survey_scale = "10";  // 0.03 m half size: 0.21 px at 7 px/m
+    canvas->refresh_view();
+    const QImage image = paint(false);
+    // Arms of one pixel each way: a small plus sign of inked pixels around
+    // the node; arms of a fifth of a pixel would leave a faint dot.
+    auto inked = [](const QColor& c) { return !is_white(c); };
+    EXPECT_GE(count_pixels(image, kNode.x(), kNode.y(), 3, inked), 10);
+    EXPECT_GE(count_pixels(image, kNode.x(), kNode.y(), 2, is_greenish), 1);
+    EXPECT_EQ(count_pixels(image, kNode.x() - 4, kNode.y(), 0, is_greenish), 0);
+}
+
 TEST_F(CanvasTest, TogglesGateThePointsAndLabels) {
     add_plan();
     ASSERT_NE(window->action_point_name, nullptr);
