@@ -173,8 +173,12 @@ std::vector<LevelSegments> level_segments(const std::vector<TinTriangle>& triang
     // Levels: repeated addition from the first multiple of step at or below zmin.
     double first = std::floor(zmin / step) * step;
     if (first > zmin) first -= step;
+    // At most 10000 steps of the running value (not 10000 distinct levels:
+    // a step below the rounding grain would otherwise never end the loop);
+    // steps that round to the level before them add nothing.
     std::vector<double> levels;
-    for (double v = first; v <= zmax + 1e-9 && levels.size() < 10000; v += step) {
+    double v = first;
+    for (int steps = 0; steps < 10000 && v <= zmax + 1e-9; ++steps, v += step) {
         const double r = round6(v);
         if (levels.empty() || r != levels.back()) levels.push_back(r);
     }

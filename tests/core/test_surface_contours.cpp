@@ -102,6 +102,20 @@ TEST(SurfaceContours, LevelCountIsCappedAt10000) {
     EXPECT_GT(recs.size(), 9000u);
 }
 
+TEST(SurfaceContours, TheCapCountsStepsOfTheRunningValueNotDistinctLevels) {
+    // A step below the 6-decimal grain: 10000 steps of 1e-7 reach 0.001 m,
+    // 1001 levels after rounding; a step below the heights' own grain
+    // never moves the running value, and the loop must still end.
+    const auto t = tri(0, 0, 0, 10, 0, 10, 0, 10, 0);
+    auto recs = trace_contour_chains({t}, 1e-7);
+    ASSERT_FALSE(recs.empty());
+    double highest = 0;
+    for (const auto& r : recs) highest = std::max(highest, r.elevation);
+    EXPECT_LE(highest, 0.001 + 1e-12);
+    EXPECT_LE(recs.size(), 1001u);
+    EXPECT_LE(generate_elevation_contours({t}, 1e-20).size(), 1u);
+}
+
 TEST(SurfaceContours, IndexContourRule) {
     struct Case {
         double elevation, step;
