@@ -3,7 +3,10 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
+#include <memory>
 #include <typeinfo>
 
 #include "app/main_window.h"
@@ -11,6 +14,13 @@
 #include "model/command.h"
 
 namespace {
+
+// "std::runtime_error" rather than the mangled "St13runtime_error".
+std::string readable_type_name(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 
 struct Tr3Text {
     const char* ru;
@@ -110,7 +120,7 @@ void DrawingWidget::build_context_menu(QMenu& menu) {
     if (!window) return;
 
     // Repeat the last menu command, after the menu has closed.
-    if (window->last_command_name) {
+    if (window->last_command_name && !window->last_command_name->isEmpty()) {
         const QString name = *window->last_command_name;
         QAction* repeat = menu.addAction(window->_tr(QStringLiteral("Повторить: %1"), QStringLiteral("Repeat: %1"),
                                                      QStringLiteral("重做：%1"))
@@ -159,7 +169,7 @@ void DrawingWidget::show_context_menu(const QPoint& position) {
         build_context_menu(menu);
         menu.exec(mapToGlobal(position));
     } catch (const std::exception& e) {
-        log_menu_error(*this, std::string(typeid(e).name()) + ": " + e.what());
+        log_menu_error(*this, readable_type_name(typeid(e)) + ": " + e.what());
     } catch (...) {
         log_menu_error(*this, "unknown error");
     }

@@ -66,7 +66,7 @@ inline size_t space_len(const char* p, const char* end) {
 inline size_t trailing_space_len(const char* begin, const char* end) {
     for (size_t len = 1; len <= 3 && static_cast<size_t>(end - begin) >= len; ++len) {
         const char* p = end - len;
-        if (len > 1 && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) continue;
+        if ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) continue;  // inside a character: look further back
         size_t l = space_len(p, end);
         return l == len ? l : 0;
     }

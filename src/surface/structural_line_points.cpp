@@ -5,6 +5,16 @@
 
 namespace korvel {
 
+namespace {
+// The square root of the sum of squares, as written (std::hypot may differ
+// in the last bit, which moves a point where the length is a whole number
+// of spacings).
+double segment_length(const Point& a, const Point& b) {
+    const double de = b.east - a.east, dn = b.north - a.north;
+    return std::sqrt(de * de + dn * dn);
+}
+}  // namespace
+
 double structural_line_spacing(const std::string& survey_scale) {
     double s = parse_real(survey_scale, true).value_or(1000.0);
     return std::max(0.1, s / 500.0);
@@ -22,7 +32,7 @@ StructuralLinePoints generate_structural_line_points(const PointList& base, std:
         const PointRef& a = base[i];
         const PointRef& b = base[i + 1];
         if (!a || !b) continue;
-        const double len = std::hypot(b->east - a->east, b->north - a->north);
+        const double len = segment_length(*a, *b);
         if (!std::isfinite(len) || len <= 1e-9) continue;
         const double count = std::floor(len / spacing);
         if (count > static_cast<double>(kMaxStructuralLinePoints - total)) {
@@ -37,7 +47,7 @@ StructuralLinePoints generate_structural_line_points(const PointList& base, std:
         const PointRef& a = base[i];
         const PointRef& b = base[i + 1];
         if (!a || !b) continue;
-        const double len = std::hypot(b->east - a->east, b->north - a->north);
+        const double len = segment_length(*a, *b);
         if (!std::isfinite(len) || len <= 1e-9) continue;
         const auto count = static_cast<std::size_t>(std::floor(len / spacing));
         for (std::size_t k = 1; k <= count; ++k) {

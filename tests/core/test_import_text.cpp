@@ -168,3 +168,13 @@ TEST(ImportText, UnreadableFileGivesTheSystemError) {
 }
 
 }  // namespace
+
+TEST(ImportText, TrailingNonAsciiBlanksAreTrimmedFromTheDiagnosticLine) {
+    std::ostringstream diagnostics;
+    // A no-break space (U+00A0) and an ideographic space (U+3000) end the lines.
+    auto pts = korvel::parse_points_from_text("A 1 x 3\xC2\xA0\nB 1 2 y\xE3\x80\x80\n", diagnostics);
+    EXPECT_TRUE(pts.empty());
+    const std::string d = diagnostics.str();
+    EXPECT_NE(d.find("Warning: Invalid line 1: A 1 x 3 - "), std::string::npos) << d;
+    EXPECT_NE(d.find("Warning: Invalid line 2: B 1 2 y - "), std::string::npos) << d;
+}

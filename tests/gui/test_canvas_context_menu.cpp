@@ -35,6 +35,10 @@ TEST_F(CanvasTest, MenuWithNothingToRepeatOrUndo) {
         window->language = QString::fromUtf8(c.language);
         EXPECT_EQ(entries(*canvas), c.texts) << c.language;
     }
+    // An empty name is no command to repeat either.
+    window->language = "Русский";
+    window->set_last_command("", [] {});
+    EXPECT_EQ(entries(*canvas).at(0), QStringLiteral("Повторить: - [off]"));
 }
 
 TEST_F(CanvasTest, UndoEntryAfterAWheelZoom) {
