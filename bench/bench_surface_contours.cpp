@@ -13,10 +13,10 @@
 #include <memory>
 #include <unordered_map>
 
-#include "survey_generator.h"
 #include "surface/elevation_contours.h"
 #include "surface/surface_geometry.h"
 #include "surface/tin_build.h"
+#include "survey_generator.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ const Tin& tin(std::size_t n, int order) {
     if (!cache.count(key)) {
         cache.clear();
         auto t = std::make_unique<Tin>();
-        t->points = korvel::survey::generate_hilly_survey(n, 7, order == 1 ? korvel::survey::Order::Random
-                                                                           : korvel::survey::Order::Spatial);
+        t->points = korvel::survey::generate_hilly_survey(
+            n, 7, order == 1 ? korvel::survey::Order::Random : korvel::survey::Order::Spatial);
         if (order == 2)  // heights in decimetres: one point in five lies on a level
             for (auto& p : t->points) p->height = std::round(p->height * 10.0) / 10.0;
         auto r = korvel::build_tin_surface(t->points, {korvel::compute_convex_hull_points(t->points)}, {});
@@ -85,10 +85,7 @@ void BM_SurfaceContours(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SurfaceContours)
-    ->ArgsProduct({{10000, 100000}, {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SurfaceContours)->ArgsProduct({{10000, 100000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurfaceContours)
     ->Name("BM_SurfaceContours_1M")
     ->ArgsProduct({{1000000}, {0, 1, 2}})

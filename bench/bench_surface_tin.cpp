@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "survey_generator.h"
 #include "surface/surface_geometry.h"
 #include "surface/tin_build.h"
+#include "survey_generator.h"
 
 namespace {
 
@@ -96,6 +96,14 @@ void large(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SurfaceQhullBare)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurfaceCdtBare)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SurfaceBuildTin)->Apply(sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SurfaceQhullBare)->Name("BM_SurfaceQhullBare_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceQhullBare)
+    ->Name("BM_SurfaceQhullBare_1M")
+    ->Apply(large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SurfaceCdtBare)->Name("BM_SurfaceCdtBare_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SurfaceBuildTin)->Name("BM_SurfaceBuildTin_1M")->Apply(large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SurfaceBuildTin)
+    ->Name("BM_SurfaceBuildTin_1M")
+    ->Apply(large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

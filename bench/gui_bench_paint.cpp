@@ -1,18 +1,18 @@
 // The canvas paint pass on a generated plan of 100,000 named points at
 // 1920 × 1080: a full pass (every layer drawn), the rebuild of the cached
 // static layers, and the repaint after a pointer move.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 #include <random>
-
-#include <QAction>
 
 #include "app/main_window.h"
 #include "canvas/drawing_widget.h"

@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::size_t n = std::strtoull(argv[1], nullptr, 10);
-    const auto order = argc > 3 && std::string(argv[3]) == "random" ? korvel::survey::Order::Random
-                                                                     : korvel::survey::Order::Spatial;
+    const auto order =
+        argc > 3 && std::string(argv[3]) == "random" ? korvel::survey::Order::Random : korvel::survey::Order::Spatial;
     korvel::PointList points = korvel::survey::generate_hilly_survey(n, 7, order);
     std::FILE* out = std::fopen(argv[2], "wb");
     if (!out) {

@@ -15,8 +15,10 @@ std::string utf8_lower(std::string_view s) {
         }
         if ((c == 0xD0 || c == 0xD1) && i + 1 < s.size()) {
             unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-            if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;        // А..Я -> а..я
-            else if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;   // Ѐ..Џ (Ё) -> ѐ..џ
+            if (cp >= 0x410 && cp <= 0x42F)
+                cp += 0x20;  // А..Я -> а..я
+            else if (cp >= 0x400 && cp <= 0x40F)
+                cp += 0x50;  // Ѐ..Џ (Ё) -> ѐ..џ
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));
             ++i;

@@ -31,7 +31,7 @@ public:
     ~MainWindow() override;
 
     // ---- Scene and project state (model/scene.h) -------------------------
-    korvel::Scene scene;          // points, tin_triangles, ... completed_contours
+    korvel::Scene scene;           // points, tin_triangles, ... completed_contours
     korvel::ProjectState project;  // project_name, project_folder, survey_scale, ...
 
     // ---- Shell state (app/main_window.cpp) --------------------------------
@@ -121,8 +121,7 @@ public:
     QString get_initial_directory();
     void update_menu_state();
     void update_window_title();
-    void update_statusbar_coords(std::optional<double> north = std::nullopt,
-                                 std::optional<double> east = std::nullopt);
+    void update_statusbar_coords(std::optional<double> north = std::nullopt, std::optional<double> east = std::nullopt);
     void show_about_description();
     void show_about_help();
     void exit_application();

@@ -1,13 +1,13 @@
 #include "app/settings_file.h"
 
-#include "model/file_replace.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "model/file_replace.h"
 
 namespace korvel {
 

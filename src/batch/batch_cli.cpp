@@ -92,15 +92,23 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 return std::nullopt;
             }
             const std::string& v = args[++i];
-            if (a == "-o") r.output = v;
-            else if (a == "--name") r.name = v;
-            else if (a == "--scale") r.scale = v;
-            else if (a == "--interval") r.interval = v;
-            else if (a == "--index-step") r.index_step = v;
+            if (a == "-o")
+                r.output = v;
+            else if (a == "--name")
+                r.name = v;
+            else if (a == "--scale")
+                r.scale = v;
+            else if (a == "--interval")
+                r.interval = v;
+            else if (a == "--index-step")
+                r.index_step = v;
             else if (a == "--lang") {
-                if (v == "ru") r.lang = Language::Russian;
-                else if (v == "en") r.lang = Language::English;
-                else if (v == "zh") r.lang = Language::Chinese;
+                if (v == "ru")
+                    r.lang = Language::Russian;
+                else if (v == "en")
+                    r.lang = Language::English;
+                else if (v == "zh")
+                    r.lang = Language::Chinese;
                 else {
                     err << "korvel-batch: --lang takes ru, en or zh, not '" << v << "'\n";
                     return std::nullopt;
@@ -115,8 +123,9 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         r.input = a;
     }
     if (r.input.empty()) {
-        err << "korvel-batch: " << r.command << " needs " << (r.command == "import" ? "a points file" : "a project file")
-            << " (try korvel-batch " << r.command << " --help)\n";
+        err << "korvel-batch: " << r.command << " needs "
+            << (r.command == "import" ? "a points file" : "a project file") << " (try korvel-batch " << r.command
+            << " --help)\n";
         return std::nullopt;
     }
     if (r.command == "import" && !r.output) {

@@ -45,8 +45,8 @@ int missing_file(const std::string& path, std::ostream& err) {
 
 // The checks of the project properties dialog on the texts given on the
 // command line; the texts are stored trimmed, as the dialog stores them.
-bool take_property(const std::optional<std::string>& given, std::string& field, const Tr3& not_a_number,
-                   Language lang, std::ostream& err) {
+bool take_property(const std::optional<std::string>& given, std::string& field, const Tr3& not_a_number, Language lang,
+                   std::ostream& err) {
     if (!given) return true;
     if (!parse_real(*given, /*finite_only=*/true)) {
         err << not_a_number.in(lang) << "\n";

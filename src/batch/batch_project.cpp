@@ -20,8 +20,8 @@ BatchProject::BatchProject() {
 bool load_batch_project(const std::string& path, BatchProject& p, Language lang, std::ostream& err) {
     ProjectReadResult r = open_project_document(path, p.doc);
     if (!r.ok()) {
-        err << Tr3{"Не удалось загрузить проект:\n", "Failed to load project:\n", "無法加載項目：\n"}.in(lang) << r.error
-            << "\n";
+        err << Tr3{"Не удалось загрузить проект:\n", "Failed to load project:\n", "無法加載項目：\n"}.in(lang)
+            << r.error << "\n";
         return false;
     }
     return true;

@@ -14,9 +14,9 @@
 namespace korvel::batch {
 
 struct BatchProject {
-    ProjectDocument doc;      // scene, project state, view toggles, settings
-    CommandHistory history;   // every change runs as the editor's command
-    std::string last_error;   // of the last command whose execution failed
+    ProjectDocument doc;     // scene, project state, view toggles, settings
+    CommandHistory history;  // every change runs as the editor's command
+    std::string last_error;  // of the last command whose execution failed
 
     BatchProject();
     Scene& scene() { return doc.scene; }

@@ -1,10 +1,11 @@
 // The context menu of a right press when no mode is on: repeat the last
 // menu command, undo the last command.
+#include <cxxabi.h>
+
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <memory>
 #include <typeinfo>
@@ -80,9 +81,9 @@ const Tr3Text kAutoBoundary{"Создать контур поверхности 
 void log_menu_error(DrawingWidget& canvas, const std::string& error) {
     korvel::append_line_to_file("context_menu_error.log", "[CTX][ERR] " + error);
     if (canvas.parent_window && canvas.parent_window->statusBar())
-        canvas.parent_window->statusBar()->showMessage(canvas.parent_window->_tr(
-            QStringLiteral("Ошибка контекстного меню"), QStringLiteral("Context menu error"),
-            QStringLiteral("上下文菜單錯誤")));
+        canvas.parent_window->statusBar()->showMessage(
+            canvas.parent_window->_tr(QStringLiteral("Ошибка контекстного меню"), QStringLiteral("Context menu error"),
+                                      QStringLiteral("上下文菜單錯誤")));
 }
 
 }  // namespace
@@ -122,9 +123,9 @@ void DrawingWidget::build_context_menu(QMenu& menu) {
     // Repeat the last menu command, after the menu has closed.
     if (window->last_command_name && !window->last_command_name->isEmpty()) {
         const QString name = *window->last_command_name;
-        QAction* repeat = menu.addAction(window->_tr(QStringLiteral("Повторить: %1"), QStringLiteral("Repeat: %1"),
-                                                     QStringLiteral("重做：%1"))
-                                             .arg(display_command_name(name, window)));
+        QAction* repeat = menu.addAction(
+            window->_tr(QStringLiteral("Повторить: %1"), QStringLiteral("Repeat: %1"), QStringLiteral("重做：%1"))
+                .arg(display_command_name(name, window)));
         std::function<void()> run;
         if (name == QStringLiteral("Изменить ребро")) {
             run = [window] { window->on_edit_edge_action_triggered(); };
@@ -135,12 +136,13 @@ void DrawingWidget::build_context_menu(QMenu& menu) {
             run = window->last_command_function;
         }
         if (run)
-            QObject::connect(repeat, &QAction::triggered, window, [window, run] { QTimer::singleShot(0, window, run); });
+            QObject::connect(repeat, &QAction::triggered, window,
+                             [window, run] { QTimer::singleShot(0, window, run); });
         else
             repeat->setEnabled(false);
     } else {
-        menu.addAction(window->_tr(QStringLiteral("Повторить: -"), QStringLiteral("Repeat: -"),
-                                   QStringLiteral("重做：-")))
+        menu.addAction(
+                window->_tr(QStringLiteral("Повторить: -"), QStringLiteral("Repeat: -"), QStringLiteral("重做：-")))
             ->setEnabled(false);
     }
 

@@ -88,20 +88,20 @@ public:
     // ---- Interaction mode flags (canvas/input_dispatch.cpp) ---------------
     // Every mode is a flag, false until its start operation runs. The state
     // fields of each mode live with the subsystem that owns the mode.
-    bool contour_selection_mode = false;    // boundary capture
-    bool delete_contour_mode = false;       // boundary deletion
-    bool delete_rect_mode = false;          // rectangle deletion of points
+    bool contour_selection_mode = false;  // boundary capture
+    bool delete_contour_mode = false;     // boundary deletion
+    bool delete_rect_mode = false;        // rectangle deletion of points
     bool delete_point_mode = false;
     bool edit_height_mode = false;
     bool create_point_mode = false;
     bool delete_tin_mode = false;
     bool edit_edge_mode = false;
-    bool struct_line_active = false;        // structural line capture
-    bool struct_line_delete_active = false; // structural line deletion
+    bool struct_line_active = false;         // structural line capture
+    bool struct_line_delete_active = false;  // structural line deletion
     bool cliff_mode = false;
     bool rock_mode = false;
-    bool slope_mode = false;                // unfortified slope capture
-    bool slope_fort_mode = false;           // fortified slope capture
+    bool slope_mode = false;       // unfortified slope capture
+    bool slope_fort_mode = false;  // fortified slope capture
     bool forest_contour_mode = false;
     bool grass_contour_mode = false;
     bool bush_contour_mode = false;

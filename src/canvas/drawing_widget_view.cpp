@@ -109,13 +109,13 @@ void DrawingWidget::complete_zoom_window() {
     if (!zoom_window_active) return;
     try {
         const korvel::ScreenRect r = korvel::rect_from_corners(zoom_window_start.x(), zoom_window_start.y(),
-                                                                zoom_window_end.x(), zoom_window_end.y());
+                                                               zoom_window_end.x(), zoom_window_end.y());
         if (korvel::zoom_window_large_enough(r)) {
             zoom_to_screen_rect(QRect(r.x, r.y, r.w, r.h));
             if (parent_window) {
                 MainWindow* window = parent_window;
-                window->set_last_command(QStringLiteral("Показать в рамке"),
-                                         [window] { window->menu_map_zoom_window(); }, true);
+                window->set_last_command(
+                    QStringLiteral("Показать в рамке"), [window] { window->menu_map_zoom_window(); }, true);
             }
         }
     } catch (const std::exception& e) {
@@ -138,14 +138,14 @@ void DrawingWidget::zoom_to_screen_rect(const QRect& rect) {
     try {
         const korvel::ViewState before = view_state();
         const auto extent = parent_window ? korvel::points_extent(parent_window->scene.points) : std::nullopt;
-        const korvel::ViewState after = korvel::zoom_to_rect(extent, before, width(), height(),
-                                                             {rect.x(), rect.y(), rect.width(), rect.height()});
+        const korvel::ViewState after =
+            korvel::zoom_to_rect(extent, before, width(), height(), {rect.x(), rect.y(), rect.width(), rect.height()});
         set_view_state(after);
         record_zoom(parent_window, this, before, after, false);
         if (parent_window) {
             MainWindow* window = parent_window;
-            window->set_last_command(QStringLiteral("Показать в рамке"), [window] { window->menu_map_zoom_window(); },
-                                     true);
+            window->set_last_command(
+                QStringLiteral("Показать в рамке"), [window] { window->menu_map_zoom_window(); }, true);
         }
         refresh_view();
     } catch (const std::exception& e) {

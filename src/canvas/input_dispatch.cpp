@@ -95,24 +95,24 @@ const std::array<StopRow, 15> kDeactivateOrder = {{
     {&W::delete_contour_mode, nullptr},     // stop_delete_contour_mode
     {&W::contour_selection_mode, nullptr},  // exit_contour_selection_mode
     {&W::zoom_window_mode, stop_zoom_window},
-    {&W::delete_point_mode, nullptr},       // stop_delete_point_mode
-    {&W::edit_height_mode, nullptr},        // stop_edit_height_mode
-    {&W::create_point_mode, nullptr},       // stop_create_point_mode
-    {&W::delete_tin_mode, nullptr},         // stop_delete_tin_mode
-    {&W::forest_contour_mode, nullptr},     // stop_forest_contour_mode
-    {&W::grass_contour_mode, nullptr},      // stop_grass_contour_mode
-    {&W::lawn_contour_mode, nullptr},       // stop_lawn_contour_mode
-    {&W::stone_contour_mode, nullptr},      // stop_stone_contour_mode
-    {&W::cliff_mode, nullptr},              // stop_cliff_mode
-    {&W::rock_mode, nullptr},               // stop_rock_mode
-    {&W::slope_delete_mode, nullptr},       // stop_delete_slope_mode
+    {&W::delete_point_mode, nullptr},    // stop_delete_point_mode
+    {&W::edit_height_mode, nullptr},     // stop_edit_height_mode
+    {&W::create_point_mode, nullptr},    // stop_create_point_mode
+    {&W::delete_tin_mode, nullptr},      // stop_delete_tin_mode
+    {&W::forest_contour_mode, nullptr},  // stop_forest_contour_mode
+    {&W::grass_contour_mode, nullptr},   // stop_grass_contour_mode
+    {&W::lawn_contour_mode, nullptr},    // stop_lawn_contour_mode
+    {&W::stone_contour_mode, nullptr},   // stop_stone_contour_mode
+    {&W::cliff_mode, nullptr},           // stop_cliff_mode
+    {&W::rock_mode, nullptr},            // stop_rock_mode
+    {&W::slope_delete_mode, nullptr},    // stop_delete_slope_mode
 }};
 
 // Escape ends the first of these that is on.
 const std::array<StopRow, 3> kEscapeOrder = {{
     {&W::contour_selection_mode, nullptr},  // exit_contour_selection_mode
     {&W::zoom_window_mode, stop_zoom_window},
-    {&W::forest_contour_mode, nullptr},     // stop_forest_contour_mode
+    {&W::forest_contour_mode, nullptr},  // stop_forest_contour_mode
 }};
 
 void run_stop(W& w, const StopRow& row) {

@@ -31,7 +31,7 @@ ViewToggles read_view_toggles(const MainWindow* window);
 
 struct PaintContext {
     const MainWindow* window = nullptr;
-    const korvel::Scene* scene = nullptr;  // null without a main window
+    const korvel::Scene* scene = nullptr;            // null without a main window
     std::optional<korvel::ViewTransform> transform;  // absent without points
     bool dark = false;
     ViewToggles toggles;
@@ -68,4 +68,3 @@ struct SceneCacheKey {
         return true;
     }
 };
-

@@ -168,19 +168,45 @@ void DrawingWidget::render_view(QPainter& painter) {
         const korvel::Scene& s = *ctx.scene;
         key.survey_scale = parent_window->project.survey_scale;
         key.points_data = s.points.data();
-        const size_t counts[] = {s.points.size(), s.tin_triangles.size(), s.elevation_contours.size(),
-                                 s.structural_lines.size(), s.cliff_symbols.size(), s.rock_symbols.size(),
-                                 s.slope_symbols.size(), s.slope_fortified_symbols.size(), s.forest_areas.size(),
-                                 s.grass_areas.size(), s.bush_areas.size(), s.lawn_areas.size(),
-                                 s.stone_areas.size(), s.grid_nodes.size(), s.completed_contours.size(),
+        const size_t counts[] = {s.points.size(),
+                                 s.tin_triangles.size(),
+                                 s.elevation_contours.size(),
+                                 s.structural_lines.size(),
+                                 s.cliff_symbols.size(),
+                                 s.rock_symbols.size(),
+                                 s.slope_symbols.size(),
+                                 s.slope_fortified_symbols.size(),
+                                 s.forest_areas.size(),
+                                 s.grass_areas.size(),
+                                 s.bush_areas.size(),
+                                 s.lawn_areas.size(),
+                                 s.stone_areas.size(),
+                                 s.grid_nodes.size(),
+                                 s.completed_contours.size(),
                                  s.locked_edges.size()};
         std::copy(std::begin(counts), std::end(counts), key.counts);
     }
-    const bool flags[] = {contour_selection_mode, delete_contour_mode, delete_rect_mode, delete_point_mode,
-                          edit_height_mode, create_point_mode, delete_tin_mode, edit_edge_mode,
-                          struct_line_active, struct_line_delete_active, cliff_mode, rock_mode, slope_mode,
-                          slope_fort_mode, forest_contour_mode, grass_contour_mode, bush_contour_mode,
-                          stone_contour_mode, lawn_contour_mode, zoom_window_mode, zoom_window_active};
+    const bool flags[] = {contour_selection_mode,
+                          delete_contour_mode,
+                          delete_rect_mode,
+                          delete_point_mode,
+                          edit_height_mode,
+                          create_point_mode,
+                          delete_tin_mode,
+                          edit_edge_mode,
+                          struct_line_active,
+                          struct_line_delete_active,
+                          cliff_mode,
+                          rock_mode,
+                          slope_mode,
+                          slope_fort_mode,
+                          forest_contour_mode,
+                          grass_contour_mode,
+                          bush_contour_mode,
+                          stone_contour_mode,
+                          lawn_contour_mode,
+                          zoom_window_mode,
+                          zoom_window_active};
     for (size_t i = 0; i < std::size(flags); ++i)
         if (flags[i]) key.mode_bits |= 1ul << i;
 

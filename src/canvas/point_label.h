@@ -8,9 +8,9 @@
 namespace korvel {
 
 struct LabelParts {
-    bool name = true;        // "Point name" toggle
-    bool height = false;     // "Elevations" toggle
-    bool annotation = false; // "Point description" toggle
+    bool name = true;         // "Point name" toggle
+    bool height = false;      // "Elevations" toggle
+    bool annotation = false;  // "Point description" toggle
     bool any() const { return name || height || annotation; }
 };
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 struct Stamp {
-    QImage image;    // premultiplied ARGB
-    QPoint origin;   // where the image's top-left lies relative to its anchor
+    QImage image;   // premultiplied ARGB
+    QPoint origin;  // where the image's top-left lies relative to its anchor
     double advance = 0.0;
     // The image's pixels, read while compositing; set by seal() once the
     // image is final.

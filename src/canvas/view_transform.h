@@ -37,7 +37,7 @@ struct ScreenRect {
 
 class ViewTransform {
 public:
-    static constexpr double padding = 50.0;     // margin P in pixels
+    static constexpr double padding = 50.0;      // margin P in pixels
     static constexpr double zero_range = 100.0;  // metres used for a range of 0
 
     ViewTransform(const Extent& extent, double width, double height, const ViewState& view);
@@ -63,15 +63,11 @@ public:
     }
     // Screen to world.
     double world_east(double x) const { return extent_.min_e + (x - view_.offset_x - padding) / scale_; }
-    double world_north(double y) const {
-        return extent_.min_n + (height_ - (y + view_.offset_y) - padding) / scale_;
-    }
+    double world_north(double y) const { return extent_.min_n + (height_ - (y + view_.offset_y) - padding) / scale_; }
     // (north, east) of a screen position.
     std::pair<double, double> to_world(double x, double y) const { return {world_north(y), world_east(x)}; }
     // (x, y) of a world (north, east) pair.
-    std::pair<double, double> to_screen(double north, double east) const {
-        return {screen_x(east), screen_y(north)};
-    }
+    std::pair<double, double> to_screen(double north, double east) const { return {screen_x(east), screen_y(north)}; }
 
 private:
     Extent extent_;

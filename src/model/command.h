@@ -39,8 +39,8 @@ public:
     std::vector<CommandPtr> undo_stack;
     std::vector<CommandPtr> redo_stack;
 
-    std::function<void()> mark_dirty;                     // sets project_dirty
-    std::function<void(const std::string&)> trace;        // one line of the trace log
+    std::function<void()> mark_dirty;               // sets project_dirty
+    std::function<void(const std::string&)> trace;  // one line of the trace log
 
     // Runs a new command and records it; false (and nothing recorded) when
     // execute() throws.

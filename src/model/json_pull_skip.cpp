@@ -1,9 +1,9 @@
 // The skipping half of the pull parser: values passed over without being
 // converted (optionally captured as text), fast scans over the rest of flat
 // objects, and recovery to an outer level after a value of the wrong kind.
-#include "model/json_pull_parser.h"
-
 #include <cstring>
+
+#include "model/json_pull_parser.h"
 
 namespace korvel {
 

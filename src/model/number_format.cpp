@@ -8,8 +8,14 @@
 namespace korvel {
 
 void append_real(std::string& out, double value) {
-    if (std::isnan(value)) { out += "nan"; return; }
-    if (std::isinf(value)) { out += value < 0 ? "-inf" : "inf"; return; }
+    if (std::isnan(value)) {
+        out += "nan";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-inf" : "inf";
+        return;
+    }
     // Shortest round-trip digits in scientific form: "d.ddde±XX".
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);

@@ -23,8 +23,8 @@ struct Point {
 
     // Construction from the text of decimal numbers; throws std::invalid_argument
     // when a coordinate is not a number.
-    static Point from_text(std::string name, std::string_view north, std::string_view east,
-                           std::string_view height, std::string annotation = {});
+    static Point from_text(std::string name, std::string_view north, std::string_view east, std::string_view height,
+                           std::string annotation = {});
 
     // "{name}: N={north}, E={east}, H={height}, Ann={annotation}" (diagnostics only).
     std::string to_string() const;

@@ -285,8 +285,7 @@ void write_project_json(std::FILE* file, const Scene& scene, const ProjectFileHe
     write_document(w, scene, header);
 }
 
-std::string save_project_file(const std::filesystem::path& path, const Scene& scene,
-                              const ProjectFileHeader& header) {
+std::string save_project_file(const std::filesystem::path& path, const Scene& scene, const ProjectFileHeader& header) {
     return replace_file(path, [&](std::FILE* f) { write_project_json(f, scene, header); });
 }
 

@@ -55,8 +55,8 @@ std::vector<Polyline> chain_segments(const std::vector<Segment>& segs) {
     for (std::uint32_t r = 0; r < ends; ++r) {
         const EastNorth& p = (r & 1) ? segs[r >> 1].b : segs[r >> 1].a;
         const Key k = key_of(p);
-        std::size_t h = mix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(k.y)) &
-                        (cap - 1);
+        std::size_t h =
+            mix(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(k.y)) & (cap - 1);
         while (slot[h] != none && !(group_key[slot[h]] == k)) h = (h + 1) & (cap - 1);
         if (slot[h] == none) {
             slot[h] = static_cast<std::uint32_t>(group_key.size());
@@ -198,9 +198,8 @@ void reinsert_level_vertices(std::vector<Polyline>& smoothed, const std::vector<
     for (std::size_t li = 0; li < lines; ++li) {
         auto& ins = per_line[li];
         if (ins.empty()) continue;
-        std::sort(ins.begin(), ins.end(), [](const Insert& a, const Insert& b) {
-            return a.seg != b.seg ? a.seg < b.seg : a.t < b.t;
-        });
+        std::sort(ins.begin(), ins.end(),
+                  [](const Insert& a, const Insert& b) { return a.seg != b.seg ? a.seg < b.seg : a.t < b.t; });
         const Polyline& line = smoothed[li];
         Polyline out;
         out.reserve(line.size() + ins.size());

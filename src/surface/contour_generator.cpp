@@ -50,8 +50,8 @@ void split_at_vertices(LevelState& level, double split_tol, double end_tol) {
     // A piece split off a segment lies within that segment's box, so the grid
     // finds it through the original: every original keeps its pieces.
     std::vector<std::vector<std::uint32_t>> pieces;
-    std::vector<std::uint32_t> order;    // segment ids in list order, built on the first split
-    std::vector<std::uint32_t> pos;      // position of each id in `order`
+    std::vector<std::uint32_t> order;  // segment ids in list order, built on the first split
+    std::vector<std::uint32_t> pos;    // position of each id in `order`
     std::vector<std::uint32_t> stamp(original, 0);
     std::uint32_t query_no = 0;
     bool pos_valid = false;
@@ -244,7 +244,8 @@ std::vector<LevelSegments> level_segments(const std::vector<TinTriangle>& triang
             for (int k = 0; k < nvp + ncp; ++k) {
                 bool dup = false;
                 for (int m = 0; m < nk && !dup; ++m)
-                    dup = std::fabs(pts[k].east - kept[m].east) <= 1e-7 && std::fabs(pts[k].north - kept[m].north) <= 1e-7;
+                    dup = std::fabs(pts[k].east - kept[m].east) <= 1e-7 &&
+                          std::fabs(pts[k].north - kept[m].north) <= 1e-7;
                 if (!dup) kept[nk++] = pts[k];
             }
             if (nk == 2)

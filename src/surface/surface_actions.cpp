@@ -74,8 +74,8 @@ AutoBoundaryPlan plan_auto_boundary(Scene& scene, const ProjectState& project, s
     plan.outcome = AutoBoundaryPlan::Outcome::Ready;
     plan.message = {MessageKind::Information,
                     {"Готово", "Done", "完成"},
-                    fill_placeholder({"Построен контур по {n} крайним точкам", "Boundary built using {n} extreme points",
-                                      "已使用 {n} 個極值點構建邊界"},
+                    fill_placeholder({"Построен контур по {n} крайним точкам",
+                                      "Boundary built using {n} extreme points", "已使用 {n} 個極值點構建邊界"},
                                      "{n}", std::to_string(plan.ring.size()))};
     plan.last_command_label = {"Создать контур поверхности автоматически", "Create boundary automatically",
                                "自動創建邊界"};

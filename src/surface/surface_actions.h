@@ -48,7 +48,7 @@ struct AutoBoundaryPlan {
     UserMessage message;
     PointList ring;
     std::unique_ptr<CreateContourCommand> command;  // Ready only
-    Tr3 last_command_label;                          // Ready only; repeat after undo not allowed
+    Tr3 last_command_label;                         // Ready only; repeat after undo not allowed
 };
 AutoBoundaryPlan plan_auto_boundary(Scene& scene, const ProjectState& project, std::function<void()> repaint = {});
 // The error box of the entry with a failure's text.

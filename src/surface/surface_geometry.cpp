@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <limits>
 
 namespace korvel {
 
@@ -21,8 +21,7 @@ std::vector<EastNorth> ring_positions(const Boundary& boundary) {
 
 // Even-odd crossing parity of edge (a, b) for the horizontal ray to the right of (x, y).
 inline bool crosses(const EastNorth& a, const EastNorth& b, double x, double y) {
-    return ((a.north > y) != (b.north > y)) &&
-           (x < (b.east - a.east) * (y - a.north) / (b.north - a.north) + a.east);
+    return ((a.north > y) != (b.north > y)) && (x < (b.east - a.east) * (y - a.north) / (b.north - a.north) + a.east);
 }
 
 }  // namespace
@@ -102,8 +101,7 @@ bool point_in_contour(double x, double y, const std::vector<EastNorth>& ring) {
         if (crosses(ring[i], ring[j], x, y)) inside = !inside;
     if (inside) return true;
     for (std::size_t i = 0, j = n - 1; i < n; j = i++)
-        if (distance_to_segment(x, y, ring[j].east, ring[j].north, ring[i].east, ring[i].north) <=
-            kContourInsideMargin)
+        if (distance_to_segment(x, y, ring[j].east, ring[j].north, ring[i].east, ring[i].north) <= kContourInsideMargin)
             return true;
     return false;
 }

@@ -54,8 +54,8 @@ struct ConstrainedTriangulation {
 // them (exact predicates); the triangles reachable from outside without
 // crossing a segment are removed. Fails where segments cross, since the
 // triangulation would need a vertex of its own there.
-ConstrainedTriangulation constrained_triangulation(const std::vector<EastNorth>& vertices,
-                                                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments);
+ConstrainedTriangulation constrained_triangulation(
+    const std::vector<EastNorth>& vertices, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments);
 // The bare library work: insertion of the vertices and the segments; returns
 // the number of finite faces.
 std::size_t constrained_triangulation_bare(const std::vector<EastNorth>& vertices,

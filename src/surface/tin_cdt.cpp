@@ -53,8 +53,8 @@ bool insert_all(CDT& cdt, const std::vector<EastNorth>& vertices,
 
 }  // namespace
 
-ConstrainedTriangulation constrained_triangulation(const std::vector<EastNorth>& vertices,
-                                                   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) {
+ConstrainedTriangulation constrained_triangulation(
+    const std::vector<EastNorth>& vertices, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& segments) {
     ConstrainedTriangulation out;
     try {
         CDT cdt;
@@ -83,7 +83,8 @@ ConstrainedTriangulation constrained_triangulation(const std::vector<EastNorth>&
         }
         out.triangles.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
-            if (f->info() == 0) out.triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+            if (f->info() == 0)
+                out.triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
     } catch (const std::exception& e) {
         out = {};
         out.error = std::string("constrained triangulation failed: ") + e.what();

@@ -1,11 +1,11 @@
 // Qhull's Delaunay triangulation of all point positions.
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/hilbert_sort.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/hilbert_sort.h>
 
 extern "C" {
 #include <libqhull_r/qhull_ra.h>

@@ -1,13 +1,13 @@
 #pragma once
 // Runs korvel-batch as a child process and collects its output.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 struct BatchRun {
     int status = -1;
@@ -27,8 +27,8 @@ inline BatchRun run_batch(const std::string& args) {
     auto dir = std::filesystem::temp_directory_path() /
                ("korvel-batch-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(dir);
-    std::string cmd = std::string("'") + KORVEL_BATCH_EXE + "' " + args + " >'" + (dir / "out").string() +
-                      "' 2>'" + (dir / "err").string() + "' </dev/null";
+    std::string cmd = std::string("'") + KORVEL_BATCH_EXE + "' " + args + " >'" + (dir / "out").string() + "' 2>'" +
+                      (dir / "err").string() + "' </dev/null";
     int raw = std::system(cmd.c_str());
     BatchRun r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

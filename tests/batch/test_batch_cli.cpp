@@ -11,15 +11,15 @@ TEST(BatchCli, HelpForTheToolAndEachCommand) {
 
 TEST(BatchCli, WrongArgumentsGiveOneLineOnStandardError) {
     const char* cases[] = {
-        "",                                  // no command
-        "frobnicate x.json",                 // unknown command
-        "tin p.json --bogus",                // unknown option
-        "info p.json -o out.json",           // option of another command
-        "import pts.txt",                    // import without -o
-        "boundary p.json",                   // boundary without --hull
-        "tin",                               // no project file
-        "import pts.txt -o",                 // option without value
-        "tin p.json --lang de",              // unknown language
+        "",                         // no command
+        "frobnicate x.json",        // unknown command
+        "tin p.json --bogus",       // unknown option
+        "info p.json -o out.json",  // option of another command
+        "import pts.txt",           // import without -o
+        "boundary p.json",          // boundary without --hull
+        "tin",                      // no project file
+        "import pts.txt -o",        // option without value
+        "tin p.json --lang de",     // unknown language
     };
     for (const char* args : cases) {
         auto r = run_batch(args);

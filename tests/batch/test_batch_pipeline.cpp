@@ -61,10 +61,11 @@ TEST_F(BatchPipeline, SampleToTinAndContours) {
 
     auto info = run_batch("info " + q(project));
     ASSERT_EQ(info.status, 0) << info.err;
-    const char* keys[] = {"name", "folder", "survey_scale", "contour_height", "thick_contour_step", "points",
-                          "boundaries", "triangles", "contour_records", "contour_lines", "index_contour_lines",
-                          "structural_lines", "cliffs", "rocks", "slopes", "fortified_slopes", "forest_areas",
-                          "grass_areas", "bush_areas", "lawn_areas", "stone_areas", "grid_nodes"};
+    const char* keys[] = {
+        "name",       "folder",     "survey_scale",    "contour_height",   "thick_contour_step",  "points",
+        "boundaries", "triangles",  "contour_records", "contour_lines",    "index_contour_lines", "structural_lines",
+        "cliffs",     "rocks",      "slopes",          "fortified_slopes", "forest_areas",        "grass_areas",
+        "bush_areas", "lawn_areas", "stone_areas",     "grid_nodes"};
     std::istringstream lines(info.out);
     for (const char* key : keys) {
         std::string line;

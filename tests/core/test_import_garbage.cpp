@@ -2,13 +2,13 @@
 // failure, no crash. The same bytes with a few usable lines still give
 // exactly those lines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 #include "model/dxf_points.h"
 #include "model/point_import.h"

@@ -10,10 +10,10 @@ TEST(Language, SettingSelectsLanguage) {
         Language expected;
     };
     const Case cases[] = {
-        {"", Language::Russian},         {"Русский", Language::Russian},   {"  РУССКИЙ ", Language::Russian},
-        {"Russian", Language::Russian},  {"russian", Language::Russian},   {"English", Language::English},
-        {"english", Language::English},  {"Английский", Language::English}, {"中文", Language::Chinese},
-        {"Китайский", Language::Chinese}, {"Deutsch", Language::Russian},   {"ENG", Language::English},
+        {"", Language::Russian},          {"Русский", Language::Russian},    {"  РУССКИЙ ", Language::Russian},
+        {"Russian", Language::Russian},   {"russian", Language::Russian},    {"English", Language::English},
+        {"english", Language::English},   {"Английский", Language::English}, {"中文", Language::Chinese},
+        {"Китайский", Language::Chinese}, {"Deutsch", Language::Russian},    {"ENG", Language::English},
     };
     for (const auto& c : cases) EXPECT_EQ(korvel::language_of(c.setting), c.expected) << c.setting;
 }
@@ -34,6 +34,4 @@ TEST(Language, LocalizeCommandName) {
     EXPECT_EQ(korvel::localize_command_name("", Language::English), "");
 }
 
-TEST(Language, Utf8LowerHandlesCyrillic) {
-    EXPECT_EQ(korvel::utf8_lower("АБВ Ёж XyZ 中"), "абв ёж xyz 中");
-}
+TEST(Language, Utf8LowerHandlesCyrillic) { EXPECT_EQ(korvel::utf8_lower("АБВ Ёж XyZ 中"), "абв ёж xyz 中"); }

@@ -93,7 +93,8 @@ TEST(SurfaceCommands, DeleteBoundariesWithTheTinInside) {
     ProjectState project = open_project();
     // Two squares side by side, each its own boundary.
     for (int e = 0; e <= 30; e += 10)
-        for (int n = 0; n <= 10; n += 10) scene.points.push_back(make_point(std::to_string(e) + "/" + std::to_string(n), n, e, e));
+        for (int n = 0; n <= 10; n += 10)
+            scene.points.push_back(make_point(std::to_string(e) + "/" + std::to_string(n), n, e, e));
     auto P = [&](int e, int n) { return scene.points[static_cast<std::size_t>(e / 10 * 2 + n / 10)]; };
     Boundary west = {P(0, 0), P(10, 0), P(10, 10), P(0, 10)};
     Boundary east = {P(20, 0), P(30, 0), P(30, 10), P(20, 10)};
@@ -106,7 +107,8 @@ TEST(SurfaceCommands, DeleteBoundariesWithTheTinInside) {
     ASSERT_EQ(scene.tin_triangles.size(), 4u);
     const auto contours_before = scene.elevation_contours.size();
 
-    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{east})));
+    ASSERT_TRUE(history.execute_command(
+        std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{east})));
     EXPECT_EQ(history.undo_stack.back()->name(), "Удалить 1 контур(ов)");
     ASSERT_EQ(scene.completed_contours.size(), 1u);
     EXPECT_EQ(scene.completed_contours[0], west);
@@ -114,7 +116,8 @@ TEST(SurfaceCommands, DeleteBoundariesWithTheTinInside) {
     EXPECT_EQ(scene.tin_triangles.size(), 2u);
     for (const auto& c : scene.elevation_contours) EXPECT_LE(c.elevation, 10.0);
 
-    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
+    ASSERT_TRUE(history.execute_command(
+        std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
     EXPECT_TRUE(scene.tin_triangles.empty());
     EXPECT_TRUE(scene.elevation_contours.empty());
 
@@ -128,7 +131,8 @@ TEST(SurfaceCommands, DeleteBoundariesWithTheTinInside) {
     // Without a TIN the triangles and contours are left alone.
     scene.tin_triangles.clear();
     scene.elevation_contours = {ElevationContour{3.0, {}, false}};
-    ASSERT_TRUE(history.execute_command(std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
+    ASSERT_TRUE(history.execute_command(
+        std::make_unique<DeleteSelectedContoursCommand>(scene, project, std::vector<Boundary>{west})));
     EXPECT_EQ(scene.elevation_contours.size(), 1u);
     EXPECT_EQ(scene.completed_contours.size(), 1u);
 }
@@ -192,7 +196,8 @@ TEST(SurfaceActions, BuildTinChecksAndStatus) {
     EXPECT_EQ(none.outcome, BuildTinPlan::Outcome::NoBoundary);
     EXPECT_EQ(none.message.title.zh, "沒有邊界");
 
-    scene.completed_contours = {{make_point("x", 100, 100, 0), make_point("y", 100, 110, 0), make_point("z", 110, 100, 0)}};
+    scene.completed_contours = {
+        {make_point("x", 100, 100, 0), make_point("y", 100, 110, 0), make_point("z", 110, 100, 0)}};
     auto empty = plan_build_tin(scene, project);
     EXPECT_EQ(empty.outcome, BuildTinPlan::Outcome::NoTriangles);
     EXPECT_EQ(empty.message.title.en, "Нет данных");

@@ -74,7 +74,8 @@ TEST(SurfaceContours, NoContoursForEmptyInputOrBadInterval) {
 }
 
 TEST(SurfaceContours, HeightsFrom100_2To101_9AtHalfMetre) {
-    std::vector<TinTriangle> t = {tri(0, 0, 100.2, 10, 0, 101.9, 0, 10, 100.7), tri(10, 0, 101.9, 10, 10, 101.3, 0, 10, 100.7)};
+    std::vector<TinTriangle> t = {tri(0, 0, 100.2, 10, 0, 101.9, 0, 10, 100.7),
+                                  tri(10, 0, 101.9, 10, 10, 101.3, 0, 10, 100.7)};
     auto recs = generate_elevation_contours(t, 0.5);
     std::vector<double> z;
     for (const auto& r : recs) z.push_back(r.elevation);
@@ -84,8 +85,10 @@ TEST(SurfaceContours, HeightsFrom100_2To101_9AtHalfMetre) {
 }
 
 TEST(SurfaceContours, SkipsTrianglesWithMissingOrNonFiniteCorners) {
-    std::vector<TinTriangle> t = {tri(0, 0, 0, 10, 0, 10, 0, 10, 0), {nullptr, nullptr, nullptr},
-                                  tri(0, 0, NAN, 10, 0, 10, 0, 10, 0), tri(0, 0, INFINITY, 1, 0, 1, 0, 1, 0)};
+    std::vector<TinTriangle> t = {tri(0, 0, 0, 10, 0, 10, 0, 10, 0),
+                                  {nullptr, nullptr, nullptr},
+                                  tri(0, 0, NAN, 10, 0, 10, 0, 10, 0),
+                                  tri(0, 0, INFINITY, 1, 0, 1, 0, 1, 0)};
     auto recs = generate_elevation_contours(t, 5.0);
     EXPECT_EQ(recs.size(), 3u);
 }
@@ -120,9 +123,10 @@ TEST(SurfaceContours, IndexContourRule) {
     struct Case {
         double elevation, step;
         bool thick;
-    } cases[] = {{5.0, 2.5, true},  {7.5, 2.5, true},    {-2.5, 2.5, true}, {6.0, 2.5, false},
+    } cases[] = {{5.0, 2.5, true},       {7.5, 2.5, true}, {-2.5, 2.5, true}, {6.0, 2.5, false},
                  {4.9999995, 2.5, true}, {0.0, 5.0, true}, {5.0, 0.0, false}, {5.0, -5.0, false}};
-    for (const auto& c : cases) EXPECT_EQ(index_contour_rule(c.elevation, c.step), c.thick) << c.elevation << " " << c.step;
+    for (const auto& c : cases)
+        EXPECT_EQ(index_contour_rule(c.elevation, c.step), c.thick) << c.elevation << " " << c.step;
 }
 
 TEST(SurfaceContours, ChaikinLengthsAndFixedEnds) {

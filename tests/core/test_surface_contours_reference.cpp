@@ -25,9 +25,8 @@ std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris
     double zmin = 1e300, zmax = -1e300, e0 = 1e300, e1 = -1e300, n0 = 1e300, n1 = -1e300;
     for (const auto& t : tris)
         for (int k = 0; k < 3; ++k)
-            zmin = std::min(zmin, t[k]->height), zmax = std::max(zmax, t[k]->height),
-            e0 = std::min(e0, t[k]->east), e1 = std::max(e1, t[k]->east), n0 = std::min(n0, t[k]->north),
-            n1 = std::max(n1, t[k]->north);
+            zmin = std::min(zmin, t[k]->height), zmax = std::max(zmax, t[k]->height), e0 = std::min(e0, t[k]->east),
+            e1 = std::max(e1, t[k]->east), n0 = std::min(n0, t[k]->north), n1 = std::max(n1, t[k]->north);
     double first = std::floor(zmin / step) * step;
     if (first > zmin) first -= step;
     std::vector<double> levels;
@@ -40,7 +39,8 @@ std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris
         by_level[z].segments.push_back({a, b});
     };
     for (const auto& t : tris) {
-        double lo = std::min({t.a->height, t.b->height, t.c->height}), hi = std::max({t.a->height, t.b->height, t.c->height});
+        double lo = std::min({t.a->height, t.b->height, t.c->height}),
+               hi = std::max({t.a->height, t.b->height, t.c->height});
         for (double z : levels) {
             if (!(lo - eps <= z && z <= hi + eps)) continue;
             int s[3];
@@ -75,7 +75,8 @@ std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris
             all.insert(all.end(), cp.begin(), cp.end());
             for (auto& q : all) {
                 bool dup = false;
-                for (auto& k : kept) dup = dup || (std::fabs(q.east - k.east) <= 1e-7 && std::fabs(q.north - k.north) <= 1e-7);
+                for (auto& k : kept)
+                    dup = dup || (std::fabs(q.east - k.east) <= 1e-7 && std::fabs(q.north - k.north) <= 1e-7);
                 if (!dup) kept.push_back(q);
             }
             if (kept.size() == 2)
@@ -93,7 +94,8 @@ std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris
             bool at_end = false;
             for (auto& sg : L.segments)
                 for (auto& e : {sg.a, sg.b})
-                    at_end = at_end || (std::fabs(e.east - v.east) <= end_tol && std::fabs(e.north - v.north) <= end_tol);
+                    at_end =
+                        at_end || (std::fabs(e.east - v.east) <= end_tol && std::fabs(e.north - v.north) <= end_tol);
             if (at_end) continue;
             double best = 1e300;
             int bi = -1;
@@ -101,7 +103,8 @@ std::vector<LevelSegments> reference_levels(const std::vector<TinTriangle>& tris
                 double t, d2;
                 contour_detail::project_on_segment(v, L.segments[i].a, L.segments[i].b, t, d2);
                 const double d = std::sqrt(d2);
-                if (contour_detail::strictly_inside(t) && d <= split_tol && d < best) best = d, bi = static_cast<int>(i);
+                if (contour_detail::strictly_inside(t) && d <= split_tol && d < best)
+                    best = d, bi = static_cast<int>(i);
             }
             if (bi < 0) continue;
             ++reference_splits;
@@ -161,7 +164,8 @@ bool same(const std::vector<LevelSegments>& a, const std::vector<LevelSegments>&
     if (a.size() != b.size()) return why = "level count", false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].elevation != b[i].elevation) return why = "level order at " + std::to_string(i), false;
-        if (!(a[i].vertices == b[i].vertices)) return why = "vertices of level " + std::to_string(a[i].elevation), false;
+        if (!(a[i].vertices == b[i].vertices))
+            return why = "vertices of level " + std::to_string(a[i].elevation), false;
         if (a[i].segments.size() != b[i].segments.size())
             return why = "segment count of level " + std::to_string(a[i].elevation), false;
         for (std::size_t k = 0; k < a[i].segments.size(); ++k)
@@ -192,7 +196,8 @@ std::vector<Polyline> reference_chains(const std::vector<Segment>& segs) {
         return std::make_pair(std::nearbyint(p.east / 0.001), std::nearbyint(p.north / 0.001));
     };
     std::map<std::pair<double, double>, std::vector<std::size_t>> index;
-    for (std::size_t i = 0; i < segs.size(); ++i) index[key(segs[i].a)].push_back(i), index[key(segs[i].b)].push_back(i);
+    for (std::size_t i = 0; i < segs.size(); ++i)
+        index[key(segs[i].a)].push_back(i), index[key(segs[i].b)].push_back(i);
     std::vector<char> used(segs.size(), 0);
     std::vector<Polyline> out;
     for (std::size_t i = 0; i < segs.size(); ++i) {

@@ -32,12 +32,14 @@ TEST(SurfaceHull, Cases) {
          pts({{"ne", 10, 10}, {"nw", 0, 10}, {"sw", 0, 0}, {"se", 10, 0}, {"mid", 5, 0}, {"in", 4, 6}}),
          {"sw", "mid", "se", "ne", "nw"}},
         {"three collinear points", pts({{"c", 2, 2}, {"a", 0, 0}, {"b", 1, 1}}), {"a", "b", "c"}},
-        {"duplicate positions: the first stands", pts({{"x1", 0, 0}, {"y", 4, 0}, {"x2", 0, 0}, {"z", 0, 4}}),
+        {"duplicate positions: the first stands",
+         pts({{"x1", 0, 0}, {"y", 4, 0}, {"x2", 0, 0}, {"z", 0, 4}}),
          {"x1", "y", "z"}},
         {"fewer than 3 distinct positions", pts({{"a", 1, 1}, {"b", 1, 1}, {"c", 2, 2}}), {}},
         {"empty", {}, {}},
         {"points that are not finite take no part",
-         pts({{"a", 0, 0}, {"nan", NAN, 3}, {"b", 4, 0}, {"inf", INFINITY, 1}, {"c", 0, 4}}), {"a", "b", "c"}},
+         pts({{"a", 0, 0}, {"nan", NAN, 3}, {"b", 4, 0}, {"inf", INFINITY, 1}, {"c", 0, 4}}),
+         {"a", "b", "c"}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(compute_convex_hull_points(c.input)), c.ring) << c.what;
 }
@@ -106,7 +108,10 @@ TEST(SurfacePicking, SegmentDistanceIsClampedToTheEnds) {
     struct Case {
         double px, py, ax, ay, bx, by, d;
     } cases[] = {
-        {5, 3, 0, 0, 10, 0, 3}, {-3, 4, 0, 0, 10, 0, 5}, {13, 4, 0, 0, 10, 0, 5}, {3, 4, 0, 0, 0, 0, 5},
+        {5, 3, 0, 0, 10, 0, 3},
+        {-3, 4, 0, 0, 10, 0, 5},
+        {13, 4, 0, 0, 10, 0, 5},
+        {3, 4, 0, 0, 0, 0, 5},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(distance_to_segment(c.px, c.py, c.ax, c.ay, c.bx, c.by), c.d);
 }
@@ -116,7 +121,9 @@ TEST(SurfacePicking, NearestBoundaryWithin22AndAHalfPixels) {
     PointList a = pts({{"1", 0, 0}, {"2", 100, 0}, {"3", 100, 100}});
     PointList b = pts({{"4", 200, 0}, {"5", 300, 0}, {"6", 300, 100}});
     std::vector<Boundary> rings = {a, b};
-    ScreenProjector identity = [](const Point& p) { return std::optional<std::pair<double, double>>({p.east, p.north}); };
+    ScreenProjector identity = [](const Point& p) {
+        return std::optional<std::pair<double, double>>({p.east, p.north});
+    };
     struct Case {
         const char* what;
         double x, y;
@@ -128,7 +135,8 @@ TEST(SurfacePicking, NearestBoundaryWithin22AndAHalfPixels) {
         {"equal distance: the earlier boundary", 150, 0, std::nullopt},  // 50 px from both: too far
         {"just inside reach", 122.5, 50, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(find_nearest_contour_index(rings, true, identity, c.x, c.y), c.found) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(find_nearest_contour_index(rings, true, identity, c.x, c.y), c.found) << c.what;
     EXPECT_EQ(find_nearest_contour_index(rings, false, identity, 50, -20), std::nullopt);
     EXPECT_EQ(find_nearest_contour_index({}, true, identity, 50, -20), std::nullopt);
     ScreenProjector none = [](const Point&) { return std::optional<std::pair<double, double>>(); };

@@ -25,7 +25,7 @@ TEST(SurfacePointTools, HeightFromTheTin) {
     for (const auto& c : cases)
         EXPECT_NEAR(interpolate_height_from_surface(tin, c.north, c.east), c.height, 1e-12) << c.what;
     EXPECT_EQ(interpolate_height_from_surface({}, 2, 2), 0.0);
-    EXPECT_TRUE(point_in_triangle(0, 3, *a, *b, *c));    // on an edge
+    EXPECT_TRUE(point_in_triangle(0, 3, *a, *b, *c));  // on an edge
     EXPECT_FALSE(point_in_triangle(4, 4, *a, *b, *c));
     // A triangle without area gives the height of its first corner.
     auto e = make_point("e", 0, 12, 9);

@@ -52,7 +52,8 @@ TEST(SurfaceTin, SquareWithAnOutsidePoint) {
 TEST(SurfaceTin, ConcaveBoundaryLeavesTheNotchEmpty) {
     PointList pts;
     for (int e = 0; e <= 20; e += 5)
-        for (int n = 0; n <= 20; n += 5) pts.push_back(make_point(std::to_string(e) + "_" + std::to_string(n), n, e, e + n));
+        for (int n = 0; n <= 20; n += 5)
+            pts.push_back(make_point(std::to_string(e) + "_" + std::to_string(n), n, e, e + n));
     auto at = [&](int e, int n) {
         for (const auto& p : pts)
             if (p->east == e && p->north == n) return p;
@@ -96,17 +97,23 @@ TEST(SurfaceTin, RingPointsResolveByIdentityNameOrPosition) {
         Boundary ring;
         Status status;
     } cases[] = {
-        {"copies with the same names", {make_point("1", 99, 99, 0), make_point("2", 99, 99, 0), make_point("3", 9, 9, 0),
-                                        make_point("4", 9, 9, 0)}, Status::Built},
-        {"unnamed copies at the same positions", {make_point("", 0, 0, 0), make_point("", 0, 10, 0),
-                                                  make_point("", 10.0000001, 10, 0), make_point("", 10, 0, 0)}, Status::Built},
-        {"points that are gone", {make_point("x", 0, 0, 0), make_point("y", 0, 10.5, 0), make_point("z", 10.5, 10, 0)},
+        {"copies with the same names",
+         {make_point("1", 99, 99, 0), make_point("2", 99, 99, 0), make_point("3", 9, 9, 0), make_point("4", 9, 9, 0)},
+         Status::Built},
+        {"unnamed copies at the same positions",
+         {make_point("", 0, 0, 0), make_point("", 0, 10, 0), make_point("", 10.0000001, 10, 0),
+          make_point("", 10, 0, 0)},
+         Status::Built},
+        {"points that are gone",
+         {make_point("x", 0, 0, 0), make_point("y", 0, 10.5, 0), make_point("z", 10.5, 10, 0)},
          Status::NoTriangles},
-        {"a boundary far from all points", {make_point("f1", 1e5, 1e5, 0), make_point("f2", 1e5, 1e5 + 10, 0),
-                                            make_point("f3", 1e5 + 10, 1e5, 0)}, Status::NoTriangles},
+        {"a boundary far from all points",
+         {make_point("f1", 1e5, 1e5, 0), make_point("f2", 1e5, 1e5 + 10, 0), make_point("f3", 1e5 + 10, 1e5, 0)},
+         Status::NoTriangles},
         {"a ring of one point three times", {pts[0], pts[0], pts[0]}, Status::NoTriangles},
-        {"a ring of three points at one position", {make_point("", 0, 0, 0), make_point("", 0, 0, 0),
-                                                    make_point("", 0, 0, 0)}, Status::NoTriangles},
+        {"a ring of three points at one position",
+         {make_point("", 0, 0, 0), make_point("", 0, 0, 0), make_point("", 0, 0, 0)},
+         Status::NoTriangles},
     };
     for (const auto& c : cases) {
         TinBuildResult r = build_tin_surface(pts, {c.ring}, {});
@@ -176,13 +183,15 @@ TEST(SurfaceTin, LockedEdgePassFlipsIntoTheGivenOrder) {
         }
     }
     // A non-convex pair is left alone.
-    PointList arrow = {make_point("A", 0, 0, 0), make_point("B", 0, 4, 0), make_point("C", 1, 1, 0), make_point("D", 3, 1, 0)};
+    PointList arrow = {make_point("A", 0, 0, 0), make_point("B", 0, 4, 0), make_point("C", 1, 1, 0),
+                       make_point("D", 3, 1, 0)};
     std::vector<TinTriangle> tris = {{arrow[0], arrow[1], arrow[2]}, {arrow[1], arrow[2], arrow[3]}};
     EXPECT_EQ(apply_locked_edges(tris, arrow, {make_locked_edge("A", "D")}), 0u);
 }
 
 TEST(SurfaceTin, FailuresGiveAClearMessage) {
-    PointList line = {make_point("1", 0, 0, 0), make_point("2", 1, 1, 0), make_point("3", 2, 2, 0), make_point("4", 3, 3, 0)};
+    PointList line = {make_point("1", 0, 0, 0), make_point("2", 1, 1, 0), make_point("3", 2, 2, 0),
+                      make_point("4", 3, 3, 0)};
     PointList with_nan = square_with_outside_point();
     with_nan.push_back(make_point("bad", std::nan(""), 3, 0));
     PointList square = square_with_outside_point();
@@ -200,8 +209,11 @@ TEST(SurfaceTin, FailuresGiveAClearMessage) {
         {"no points", {}, {}, {}, "at least 3"},
         {"a coordinate that is not a number", with_nan, {{with_nan[0], with_nan[1], with_nan[2]}}, {}, "bad"},
         {"a self-crossing ring", square, {{square[0], square[2], square[1], square[3]}}, {}, "cross"},
-        {"crossing locked edges", cross, {{cross[0], cross[1], cross[2], cross[3]}},
-         {make_locked_edge("p", "q"), make_locked_edge("r", "s")}, "cross"},
+        {"crossing locked edges",
+         cross,
+         {{cross[0], cross[1], cross[2], cross[3]}},
+         {make_locked_edge("p", "q"), make_locked_edge("r", "s")},
+         "cross"},
     };
     for (const auto& c : cases) {
         TinBuildResult r = build_tin_surface(c.points, c.rings, c.locked);

@@ -92,7 +92,7 @@ TEST(ViewTransform, ExtentCountsEveryPoint) {
 }
 
 TEST(ViewTransform, TruncationTowardZero) {
-    const std::pair<double, int> cases[] = {{1.9, 1},     {-1.9, -1},   {-0.5, 0},          {0.0, 0},
+    const std::pair<double, int> cases[] = {{1.9, 1},         {-1.9, -1},        {-0.5, 0},        {0.0, 0},
                                             {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0}};
     for (const auto& [value, expected] : cases) EXPECT_EQ(truncate_to_pixel(value), expected) << value;
 }
@@ -177,11 +177,11 @@ TEST(ZoomWindow, TenPixelRule) {
         bool zooms;
     };
     const Case cases[] = {
-        {10, 10, 19, 19, {10, 10, 10, 10}, true},   // both sides exactly 10 (corners inside)
-        {19, 19, 10, 10, {10, 10, 10, 10}, true},   // corners in any order
-        {10, 10, 18, 40, {10, 10, 9, 31}, false},   // 9 wide
-        {10, 40, 60, 32, {10, 32, 51, 9}, false},   // 9 high
-        {5, 5, 5, 5, {5, 5, 1, 1}, false},          // a click without movement
+        {10, 10, 19, 19, {10, 10, 10, 10}, true},  // both sides exactly 10 (corners inside)
+        {19, 19, 10, 10, {10, 10, 10, 10}, true},  // corners in any order
+        {10, 10, 18, 40, {10, 10, 9, 31}, false},  // 9 wide
+        {10, 40, 60, 32, {10, 32, 51, 9}, false},  // 9 high
+        {5, 5, 5, 5, {5, 5, 1, 1}, false},         // a click without movement
     };
     for (const auto& c : cases) {
         const ScreenRect r = rect_from_corners(c.x1, c.y1, c.x2, c.y2);

@@ -87,7 +87,8 @@ TEST_F(CanvasTest, UndoEntryRewrites) {
 TEST_F(CanvasTest, RepeatEntry) {
     window->language = "English";
     int runs = 0;
-    window->set_last_command(QStringLiteral("Показать в рамке"), [&runs] { ++runs; }, true);
+    window->set_last_command(
+        QStringLiteral("Показать в рамке"), [&runs] { ++runs; }, true);
     QMenu menu;
     canvas->build_context_menu(menu);
     ASSERT_EQ(menu.actions().size(), 2);

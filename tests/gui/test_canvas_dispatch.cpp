@@ -53,20 +53,18 @@ TEST_F(CanvasTest, EarlierRowsTakeThePress) {
 }
 
 TEST_F(CanvasTest, DeactivationEndsTheListedModesOnly) {
-    bool DrawingWidget::*ended[] = {&DrawingWidget::delete_rect_mode,   &DrawingWidget::delete_contour_mode,
-                                    &DrawingWidget::contour_selection_mode, &DrawingWidget::zoom_window_mode,
-                                    &DrawingWidget::delete_point_mode,  &DrawingWidget::edit_height_mode,
-                                    &DrawingWidget::create_point_mode,  &DrawingWidget::delete_tin_mode,
-                                    &DrawingWidget::forest_contour_mode, &DrawingWidget::grass_contour_mode,
-                                    &DrawingWidget::lawn_contour_mode,  &DrawingWidget::stone_contour_mode,
-                                    &DrawingWidget::cliff_mode,         &DrawingWidget::rock_mode,
-                                    &DrawingWidget::slope_delete_mode};
-    bool DrawingWidget::*kept[] = {&DrawingWidget::bush_contour_mode, &DrawingWidget::slope_mode,
-                                   &DrawingWidget::slope_fort_mode,   &DrawingWidget::struct_line_active,
+    bool DrawingWidget::*ended[] = {
+        &DrawingWidget::delete_rect_mode,   &DrawingWidget::delete_contour_mode, &DrawingWidget::contour_selection_mode,
+        &DrawingWidget::zoom_window_mode,   &DrawingWidget::delete_point_mode,   &DrawingWidget::edit_height_mode,
+        &DrawingWidget::create_point_mode,  &DrawingWidget::delete_tin_mode,     &DrawingWidget::forest_contour_mode,
+        &DrawingWidget::grass_contour_mode, &DrawingWidget::lawn_contour_mode,   &DrawingWidget::stone_contour_mode,
+        &DrawingWidget::cliff_mode,         &DrawingWidget::rock_mode,           &DrawingWidget::slope_delete_mode};
+    bool DrawingWidget::*kept[] = {&DrawingWidget::bush_contour_mode,         &DrawingWidget::slope_mode,
+                                   &DrawingWidget::slope_fort_mode,           &DrawingWidget::struct_line_active,
                                    &DrawingWidget::struct_line_delete_active, &DrawingWidget::edit_edge_mode,
-                                   &DrawingWidget::forest_delete_mode, &DrawingWidget::grass_delete_mode,
-                                   &DrawingWidget::bush_delete_mode,  &DrawingWidget::stone_delete_mode,
-                                   &DrawingWidget::lawn_delete_mode,  &DrawingWidget::cliff_delete_mode,
+                                   &DrawingWidget::forest_delete_mode,        &DrawingWidget::grass_delete_mode,
+                                   &DrawingWidget::bush_delete_mode,          &DrawingWidget::stone_delete_mode,
+                                   &DrawingWidget::lawn_delete_mode,          &DrawingWidget::cliff_delete_mode,
                                    &DrawingWidget::rock_delete_mode};
     for (auto f : ended) (*canvas).*f = true;
     for (auto f : kept) (*canvas).*f = true;

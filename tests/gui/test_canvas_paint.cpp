@@ -156,11 +156,13 @@ TEST_F(CanvasTest, CachedPassEqualsTheFullPass) {
         {"first paint", [] {}},
         {"pointer move", [&] { move(QPoint(200, 200)); }},
         {"another move", [&] { move(QPoint(337, 405)); }},
-        {"scene change", [&] {
+        {"scene change",
+         [&] {
              window->scene.points.push_back(korvel::make_point("D4", 2030, 1060, 1));
              canvas->refresh_view();
          }},
-        {"height edited in place", [&] {
+        {"height edited in place",
+         [&] {
              window->action_point_height->setChecked(true);
              window->scene.points[0]->height = 99;
              canvas->refresh_view();
@@ -168,7 +170,8 @@ TEST_F(CanvasTest, CachedPassEqualsTheFullPass) {
         {"wheel zoom", [&] { canvas->zoom_at_point(1, QPoint(300, 300)); }},
         {"theme", [&] { window->is_dark_theme = true; }},
         {"toggle", [&] { window->action_grid->setChecked(false); }},
-        {"zoom window open", [&] {
+        {"zoom window open",
+         [&] {
              canvas->start_zoom_window();
              press(QPoint(100, 100), Qt::LeftButton);
              move(QPoint(300, 250));

@@ -1,8 +1,8 @@
 // Navigation on the canvas: pan recording, wheel, zoom buttons, zoom window,
 // fit, coordinates in the status bar, cursor on entering and leaving.
 #include <QKeyEvent>
-#include <cmath>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "canvas/view_commands.h"
 #include "test_canvas_fixture.h"
@@ -75,8 +75,8 @@ TEST_F(CanvasTest, ZoomWindowDoesNotPan) {
 TEST_F(CanvasTest, WheelStepGoesThroughExecuteCommand) {
     add_plan();
     auto wheel = [&](QPoint delta) {
-        QWheelEvent event(QPointF(300, 200), QPointF(canvas->mapToGlobal(QPoint(300, 200))), QPoint(), delta, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(300, 200), QPointF(canvas->mapToGlobal(QPoint(300, 200))), QPoint(), delta,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(canvas.get(), &event);
     };
     const auto before = canvas->screen_to_world_coordinates(QPoint(300, 200));
@@ -172,8 +172,8 @@ TEST_F(CanvasTest, DeactivatingModesEndsTheZoomWindow) {
 TEST_F(CanvasTest, FitAndMiddleDoubleClick) {
     add_plan();
     canvas->set_view_state({3.0, 70, -20});
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPoint(10, 10), canvas->mapToGlobal(QPoint(10, 10)),
-                    Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPoint(10, 10), canvas->mapToGlobal(QPoint(10, 10)), Qt::MiddleButton,
+                    Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(canvas.get(), &dbl);
     release(QPoint(10, 10), Qt::MiddleButton);
     EXPECT_EQ(canvas->zoom_factor, 1.0);
@@ -194,7 +194,8 @@ TEST_F(CanvasTest, PointerCoordinatesInTheStatusBar) {
     add_plan();
     move(QPoint(50, 550));
     EXPECT_EQ(canvas->mouse_position, QPoint(50, 550));
-    EXPECT_TRUE(window->nord_label->text().contains(QStringLiteral("2000.000"))) << window->nord_label->text().toStdString();
+    EXPECT_TRUE(window->nord_label->text().contains(QStringLiteral("2000.000")))
+        << window->nord_label->text().toStdString();
     EXPECT_TRUE(window->east_label->text().contains(QStringLiteral("1000.000")));
 }
 

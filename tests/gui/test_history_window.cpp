@@ -67,7 +67,8 @@ TEST_F(HistoryWindow, TraceLogRecordsEveryEvent) {
 
 TEST_F(HistoryWindow, LastCommandSurvivesUndoAndRedo) {
     int calls = 0;
-    w->set_last_command("Показать в рамке", [&] { ++calls; }, true);
+    w->set_last_command(
+        "Показать в рамке", [&] { ++calls; }, true);
     w->execute_command(std::make_unique<Counter>(value));
     w->undo_last_action();
     w->redo_last_action();

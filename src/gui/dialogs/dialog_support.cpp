@@ -142,12 +142,12 @@ void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font,
 
 bool ensure_folder_exists(QWidget* parent, DialogLanguage lang, const QString& folder) {
     if (QFileInfo::exists(folder)) return true;
-    const auto answer =
-        show_message(parent, QMessageBox::Question, pick(lang, "Создать папку?", "Create folder?", "創建資料夾？"),
-                     pick(lang, "Папка '%1' не существует.\nСоздать новую папку?",
-                          "Folder '%1' does not exist.\nCreate a new folder?", "資料夾 '%1' 不存在。\n是否創建新資料夾？")
-                         .arg(folder),
-                     QMessageBox::Yes | QMessageBox::No);
+    const auto answer = show_message(
+        parent, QMessageBox::Question, pick(lang, "Создать папку?", "Create folder?", "創建資料夾？"),
+        pick(lang, "Папка '%1' не существует.\nСоздать новую папку?",
+             "Folder '%1' does not exist.\nCreate a new folder?", "資料夾 '%1' 不存在。\n是否創建新資料夾？")
+            .arg(folder),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return false;
     if (const QString error = create_folder(folder); !error.isEmpty()) {
         show_message(parent, QMessageBox::Critical, pick(lang, "Ошибка", "Error", "錯誤"),
