@@ -19,49 +19,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 200 MB of seeded random bytes, written once for all cases of this file.
-class Garbage : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        path_ = new fs::path(fs::temp_directory_path() / ("korvel-garbage-" + std::to_string(::getpid()) + ".bin"));
+constexpr int kGarbageMegabytes = 200;
+
+// Seeded random bytes written to a temporary file, removed again at the end.
+struct GarbageFile {
+    fs::path path;
+    bool written = false;
+    GarbageFile() {
+        path = fs::temp_directory_path() / ("korvel-garbage-" + std::to_string(::getpid()) + ".bin");
+        std::error_code ec;
+        // Leave room on small disks: skip rather than fill the disk.
+        if (fs::space(path.parent_path(), ec).available < (3ull * kGarbageMegabytes << 20) || ec) return;
         std::mt19937_64 rng(20261220);
         std::string chunk(1 << 20, '\0');
-        std::ofstream out(*path_, std::ios::binary);
-        for (int mb = 0; mb < 200; ++mb) {
+        std::ofstream out(path, std::ios::binary);
+        for (int mb = 0; mb < kGarbageMegabytes && out; ++mb) {
             for (size_t i = 0; i < chunk.size(); i += 8) {
                 const std::uint64_t v = rng();
                 std::memcpy(&chunk[i], &v, 8);
             }
             out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         }
+        written = static_cast<bool>(out);
     }
-    static void TearDownTestSuite() {
+    ~GarbageFile() {
         std::error_code ec;
-        fs::remove(*path_, ec);
-        delete path_;
+        fs::remove(path, ec);
     }
-    static fs::path* path_;
 };
-fs::path* Garbage::path_ = nullptr;
 
 }  // namespace
 
-TEST_F(Garbage, TextImportFindsNoPoints) {
-    auto text = korvel::read_point_text_file(path_->string());
+// One file, every reader in turn (one test, so parallel runs hold one file).
+TEST(Garbage, EveryReaderRefusesTwoHundredMegabytesOfRandomBytes) {
+    GarbageFile g;
+    if (!g.written) GTEST_SKIP() << "not enough free space in the temporary folder";
+
+    auto text = korvel::read_point_text_file(g.path.string());
     ASSERT_TRUE(text.has_value());  // any bytes decode (ISO 8859-1 at the last)
-    std::ostringstream diagnostics;
-    EXPECT_TRUE(korvel::parse_points_from_text(*text, diagnostics).empty());
-}
+    std::ostringstream text_diagnostics;
+    EXPECT_TRUE(korvel::parse_points_from_text(*text, text_diagnostics).empty());
+    text.reset();
 
-TEST_F(Garbage, DxfReaderRefusesIt) {
-    std::ostringstream diagnostics;
-    EXPECT_TRUE(korvel::parse_points_from_dxf(path_->string(), diagnostics).empty());
-    EXPECT_EQ(diagnostics.str().rfind("Error parsing DXF file: ", 0), 0u) << diagnostics.str();
-}
+    std::ostringstream dxf_diagnostics;
+    EXPECT_TRUE(korvel::parse_points_from_dxf(g.path.string(), dxf_diagnostics).empty());
+    EXPECT_EQ(dxf_diagnostics.str().rfind("Error parsing DXF file: ", 0), 0u) << dxf_diagnostics.str();
 
-TEST_F(Garbage, ProjectReaderFailsWithoutTouchingTheScene) {
     korvel::ProjectFileData data;
-    korvel::ProjectReadResult r = korvel::read_project_file(*path_, data);
+    korvel::ProjectReadResult r = korvel::read_project_file(g.path, data);
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.error.empty());
     EXPECT_TRUE(data.scene.points.empty());
