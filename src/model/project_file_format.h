@@ -32,6 +32,23 @@ struct ViewSettings {
     bool operator==(const ViewSettings&) const = default;
 };
 
+// The toggles' keys in the file, in the order they are written.
+struct ViewSettingsKey {
+    const char* key;
+    bool ViewSettings::*flag;
+};
+inline constexpr ViewSettingsKey kViewSettingsKeys[] = {
+    {"show_points", &ViewSettings::show_points},
+    {"show_point_names", &ViewSettings::show_point_names},
+    {"show_point_heights", &ViewSettings::show_point_heights},
+    {"show_point_descriptions", &ViewSettings::show_point_descriptions},
+    {"show_structure_lines", &ViewSettings::show_structure_lines},
+    {"show_surface_contours", &ViewSettings::show_surface_contours},
+    {"show_tin_surface", &ViewSettings::show_tin_surface},
+    {"show_contours", &ViewSettings::show_contours},
+    {"show_symbols", &ViewSettings::show_symbols},
+};
+
 // The application settings stored in every project file.
 struct ProjectSettings {
     std::string autosave_path = "AutoSave";

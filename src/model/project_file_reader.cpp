@@ -77,16 +77,9 @@ private:
         ViewSettings& v = d_.view;
         p.begin_object();
         while (p.next_member(key_)) {
-            bool* target = key_ == "show_points"               ? &v.show_points
-                           : key_ == "show_point_names"        ? &v.show_point_names
-                           : key_ == "show_point_heights"      ? &v.show_point_heights
-                           : key_ == "show_point_descriptions" ? &v.show_point_descriptions
-                           : key_ == "show_structure_lines"    ? &v.show_structure_lines
-                           : key_ == "show_surface_contours"   ? &v.show_surface_contours
-                           : key_ == "show_tin_surface"        ? &v.show_tin_surface
-                           : key_ == "show_contours"           ? &v.show_contours
-                           : key_ == "show_symbols"            ? &v.show_symbols
-                                                               : nullptr;
+            bool* target = nullptr;
+            for (const ViewSettingsKey& k : kViewSettingsKeys)
+                if (key_ == k.key) target = &(v.*k.flag);
             if (target)
                 *target = p.read_bool();
             else

@@ -214,24 +214,10 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     const ViewSettings& v = h.view;
     w.key("view_settings");
     w.begin_object();
-    w.key("show_points");
-    w.value_bool(v.show_points);
-    w.key("show_point_names");
-    w.value_bool(v.show_point_names);
-    w.key("show_point_heights");
-    w.value_bool(v.show_point_heights);
-    w.key("show_point_descriptions");
-    w.value_bool(v.show_point_descriptions);
-    w.key("show_structure_lines");
-    w.value_bool(v.show_structure_lines);
-    w.key("show_surface_contours");
-    w.value_bool(v.show_surface_contours);
-    w.key("show_tin_surface");
-    w.value_bool(v.show_tin_surface);
-    w.key("show_contours");
-    w.value_bool(v.show_contours);
-    w.key("show_symbols");
-    w.value_bool(v.show_symbols);
+    for (const ViewSettingsKey& k : kViewSettingsKeys) {
+        w.key(k.key);
+        w.value_bool(v.*k.flag);
+    }
     w.end_object();
 
     w.key("settings");
