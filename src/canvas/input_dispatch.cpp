@@ -165,22 +165,13 @@ void DrawingWidget::mouseMoveEvent(QMouseEvent* event) {
         mouse_position = pos;
         if (delete_rect_start) delete_rect_end = pos;
         update();
-    } else if (contour_selection_mode) {
-        if (panning) {
-            pan_step(pos);
-        } else {
-            mouse_position = pos;
-            update_cursor_coordinates(pos);
-            update();
-        }
-        mouse_position = pos;
-        update_cursor_coordinates(pos);
-        update();
     } else if (zoom_window_mode) {
         mouse_position = pos;
         if (zoom_window_active) zoom_window_end = pos;
         update();
     } else {
+        // Every other state, boundary capture included: a pan step while the
+        // middle button drags, then the pointer is followed and shown.
         if (panning) pan_step(pos);
         mouse_position = pos;
         update_cursor_coordinates(pos);
