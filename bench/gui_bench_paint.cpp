@@ -14,8 +14,8 @@
 #include <memory>
 #include <random>
 
-#include "app/main_window.h"
-#include "canvas/drawing_widget.h"
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
 
 namespace {
 

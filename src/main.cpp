@@ -3,8 +3,8 @@
 #include <QSplashScreen>
 #include <QTimer>
 
-#include "app/main_window.h"
-#include "app/startup.h"
+#include "app/editor/main_window.h"
+#include "app/editor/startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

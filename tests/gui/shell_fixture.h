@@ -17,7 +17,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 
 namespace shell_test {
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "canvas/view_commands.h"
+#include "canvas/editor/view_commands.h"
 #include "test_canvas_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/main_window.h"
-#include "canvas/drawing_widget.h"
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
 
 struct CanvasTest : ::testing::Test {
     QTemporaryDir dir;

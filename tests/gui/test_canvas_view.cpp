@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "canvas/view_commands.h"
+#include "canvas/editor/view_commands.h"
 #include "test_canvas_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 #include "gui/dialogs/project_properties_dialog.h"
 #include "test_dialogs_support.h"
 

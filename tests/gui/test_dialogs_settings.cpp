@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 #include "gui/dialogs/settings_dialog_qt5.h"
 #include "test_dialogs_support.h"
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 
 namespace {
 

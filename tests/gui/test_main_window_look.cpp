@@ -8,7 +8,7 @@
 #include <QWidgetAction>
 #include <cmath>
 
-#include "canvas/drawing_widget.h"
+#include "canvas/editor/drawing_widget.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellWindow;

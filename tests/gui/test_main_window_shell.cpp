@@ -4,7 +4,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include "canvas/drawing_widget.h"
+#include "canvas/editor/drawing_widget.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellWindow;

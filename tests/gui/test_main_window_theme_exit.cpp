@@ -4,7 +4,7 @@
 #include <QStatusBar>
 #include <cctype>
 
-#include "app/startup.h"
+#include "app/editor/startup.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellWindow;

@@ -10,7 +10,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 
 struct ShownBox {
     QString title, text;

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 #include "app/settings_file.h"
-#include "canvas/drawing_widget.h"
+#include "canvas/editor/drawing_widget.h"
 #include "gui/dialogs/project_properties_dialog.h"
 #include "gui/dialogs/settings_dialog_qt5.h"
 #include "test_dialogs_support.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_window.h"
+#include "app/editor/main_window.h"
 
 namespace korvel::dialogs {
 

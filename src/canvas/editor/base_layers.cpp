@@ -1,0 +1,147 @@
+// The base layers of the plan: background, points with their labels, the
+// zoom-window rectangle, grid crosses, the cross cursor and the arrow of the
+// rectangle modes.
+#include <QBrush>
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/paint_context.h"
+#include "canvas/point_label.h"
+#include "canvas/editor/point_sprites.h"
+
+namespace {
+
+// Points whose circle and label cannot reach the widget are skipped; this
+// margin is far wider than any circle or label start, and labels are
+// checked against their measured width.
+constexpr double kCullMargin = 8.0;
+
+}  // namespace
+
+void DrawingWidget::draw_background(QPainter& painter, const PaintContext& ctx) {
+    painter.fillRect(QRect(0, 0, ctx.width, ctx.height), ctx.dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
+}
+
+// Circles and labels are composited from stamps (canvas/point_sprites.h).
+void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
+    const korvel::Scene& scene = *ctx.scene;
+    const korvel::ViewTransform& t = *ctx.transform;
+    const QColor colour = ctx.dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    painter.setPen(QPen(colour, 2));
+    painter.setBrush(Qt::NoBrush);
+    const QFont font(QStringLiteral("Arial"), 8);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, painter.device());
+
+    // Generated points of structural lines are hidden with their lines.
+    std::unordered_set<std::string> hidden;
+    try {
+        if (!ctx.toggles.structure_lines && !scene.structural_lines.empty()) {
+            for (const auto& line : scene.structural_lines)
+                for (const auto& p : line.generated)
+                    if (p) hidden.insert(p->name);
+        }
+    } catch (...) {
+        hidden.clear();
+    }
+
+    const korvel::LabelParts parts{ctx.toggles.point_name, ctx.toggles.point_height, ctx.toggles.point_desc};
+    const double w = ctx.width, h = ctx.height;
+    // How far a label can reach above and below its base line, with room
+    // for fall-back fonts; to the left its measured width counts.
+    const double label_up = 3.0 * metrics.ascent() + 8.0, label_down = 3.0 * metrics.descent() + 8.0;
+    LabelStamps& labels = *label_stamps_;
+    labels.begin(font, colour, painter.device());
+    StampBlitter blitter(painter);
+    std::string text;
+    for (const auto& point : scene.points) {
+        if (!point) continue;
+        if (!hidden.empty() && hidden.count(point->name)) continue;
+        const double x = t.screen_x(point->east);
+        const double y = t.screen_y(point->north);
+        if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin)
+            point_sprites_->draw(blitter, x, y, colour);
+        if (!parts.any()) continue;
+        const int tx = korvel::truncate_to_pixel(x + point_size + 5);
+        const int ty = korvel::truncate_to_pixel(y - 5);
+        // A label starting right of the widget, or wholly above or below it,
+        // paints nothing.
+        if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) continue;
+        korvel::compose_point_label(*point, parts, text);
+        if (text.empty()) continue;
+        if (tx < 0 && tx + labels.measure(text) + kCullMargin < 0) continue;
+        labels.draw(blitter, text, tx, ty);
+    }
+}
+
+void DrawingWidget::draw_zoom_window(QPainter& painter, const PaintContext&) {
+    painter.setPen(QPen(QColor(255, 0, 0), 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(zoom_window_start, zoom_window_end).normalized());
+}
+
+void DrawingWidget::draw_grid_crosses(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const korvel::ViewTransform& t = *ctx.transform;
+    // A scale that is not a finite number draws the crosses for 1:1000.
+    const double denominator = korvel::parse_real(parent_window->project.survey_scale, true).value_or(1000.0);
+    const double half = 6.0 * denominator / 1000.0 / 2.0;
+    painter.setPen(QPen(ctx.dark ? QColor(144, 238, 144) : QColor(46, 125, 50), 1));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& node : ctx.scene->grid_nodes) {
+        const double x = t.screen_x(node.east);
+        const double y = t.screen_y(node.north);
+        double hx = std::abs(t.screen_x(node.east + half) - x);
+        double hy = std::abs(t.screen_y(node.north + half) - y);
+        // Arms shorter than a pixel (a size that rounds to no pixel at all)
+        // are drawn one pixel long, so every cross stays visible.
+        if (hx < 1) hx = 1;
+        if (hy < 1) hy = 1;
+        if (x + hx < -2 || x - hx > ctx.width + 2 || y + hy < -2 || y - hy > ctx.height + 2) continue;
+        painter.drawLine(QPointF(x - hx, y), QPointF(x + hx, y));
+        painter.drawLine(QPointF(x, y - hy), QPointF(x, y + hy));
+    }
+}
+
+void DrawingWidget::draw_cross_cursor(QPainter& painter, const PaintContext& ctx) {
+    int x = mouse_position.x();
+    int y = mouse_position.y();
+    QColor colour = ctx.dark ? QColor(255, 255, 0) : QColor(0, 200, 0);
+    if (contour_selection_mode && cursor_snap) {
+        // The boundary capture shows where a click would snap.
+        if (auto snap = cursor_snap(mouse_position)) {
+            colour = snap->closes_ring ? QColor(0, 0, 255) : QColor(255, 0, 0);
+            x = snap->position.x();
+            y = snap->position.y();
+        }
+    }
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(Qt::NoBrush);
+    const int s = cross_cursor_size;
+    painter.drawLine(QPoint(x - s, y), QPoint(x + s, y));
+    painter.drawLine(QPoint(x, y - s), QPoint(x, y + s));
+    painter.drawRect(QRect(x - 4, y - 4, 8, 8));
+}
+
+void DrawingWidget::draw_rect_mode_arrow(QPainter& painter, const PaintContext& ctx) {
+    const int ax = std::clamp(mouse_position.x() + 10, 0, std::max(0, ctx.width - 14));
+    const int ay = std::clamp(mouse_position.y() + 10, 0, std::max(0, ctx.height - 22));
+    static const int offsets[7][2] = {{0, 0}, {0, 16}, {4, 12}, {8, 20}, {10, 19}, {6, 11}, {12, 11}};
+    QPolygon arrow;
+    for (const auto& d : offsets) arrow << QPoint(ax + d[0], ay + d[1]);
+    painter.save();
+    const QColor fill = ctx.dark ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    const QColor outline = ctx.dark ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    painter.setPen(QPen(outline, 2));
+    painter.setBrush(fill);
+    painter.drawPolygon(arrow);
+    painter.restore();
+}

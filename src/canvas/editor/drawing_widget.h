@@ -1,0 +1,208 @@
+#pragma once
+// The canvas: view transform, painting of every layer, interaction modes.
+// It reads the scene from the main window at every use. The class is
+// declared once here, grouped by subsystem; each group is defined in the
+// file named in its banner.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "canvas/view_transform.h"
+
+class MainWindow;
+class QMenu;
+class QPainter;
+struct PaintContext;
+struct SceneCacheKey;
+class PointSprites;
+class LabelStamps;
+
+class DrawingWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DrawingWidget(MainWindow* parent_window, QWidget* parent = nullptr);
+    ~DrawingWidget() override;
+
+    MainWindow* parent_window = nullptr;
+
+    // ---- View state (canvas/editor/drawing_widget_view.cpp) ----------------------
+    double zoom_factor = 1.0;
+    double offset_x = 0.0;
+    double offset_y = 0.0;
+    bool dragging = false;
+    QPoint last_mouse_pos{0, 0};
+    double pan_start_offset_x = 0.0;
+    double pan_start_offset_y = 0.0;
+    bool zoom_window_mode = false;
+    bool zoom_window_active = false;
+    bool zoom_window_first_click = false;
+    QPoint zoom_window_start{0, 0};
+    QPoint zoom_window_end{0, 0};
+    int cross_cursor_size = 15;
+    QPoint mouse_position;
+    static constexpr int padding = 50;
+    static constexpr int point_size = 2;
+
+    korvel::ViewState view_state() const { return {zoom_factor, offset_x, offset_y}; }
+    void set_view_state(const korvel::ViewState& view);
+    // The transform of the current points, size and view; nothing without
+    // points. One pass over the points: build it once per operation.
+    std::optional<korvel::ViewTransform> current_transform() const;
+    // (north, east) under a widget position.
+    std::optional<std::pair<double, double>> screen_to_world_coordinates(const QPoint& screen_pos) const;
+    // Widget position of a (north, east) pair, truncated toward zero.
+    std::optional<QPoint> world_to_screen_coordinates(const std::optional<std::pair<double, double>>& world) const;
+
+    void refresh_view();
+    void zoom_at_point(int direction, const QPoint& pos);
+    void zoom_in_view();
+    void zoom_out_view();
+    void fit_to_content();
+    void start_zoom_window();
+    void complete_zoom_window();
+    void cancel_zoom_window();
+    void zoom_to_screen_rect(const QRect& rect);
+    void update_cursor_coordinates(const QPoint& mouse_pos);
+    void update_cursor_size(int new_size);
+
+    // Where the cross cursor snaps during the boundary capture: the screen
+    // position of the point a click would take, and whether it closes the
+    // ring. Set by the boundary capture; unset, the cursor never snaps.
+    struct CursorSnap {
+        QPoint position;
+        bool closes_ring = false;
+    };
+    std::function<std::optional<CursorSnap>(const QPoint&)> cursor_snap;
+
+    // Middle-button pan (driven by the mouse dispatch).
+    void start_pan(const QPoint& pos);
+    void pan_step(const QPoint& pos);
+    void finish_pan();
+
+    // ---- Interaction mode flags (canvas/editor/input_dispatch.cpp) ---------------
+    // Every mode is a flag, false until its start operation runs. The state
+    // fields of each mode live with the subsystem that owns the mode.
+    bool contour_selection_mode = false;  // boundary capture
+    bool delete_contour_mode = false;     // boundary deletion
+    bool delete_rect_mode = false;        // rectangle deletion of points
+    bool delete_point_mode = false;
+    bool edit_height_mode = false;
+    bool create_point_mode = false;
+    bool delete_tin_mode = false;
+    bool edit_edge_mode = false;
+    bool struct_line_active = false;         // structural line capture
+    bool struct_line_delete_active = false;  // structural line deletion
+    bool cliff_mode = false;
+    bool rock_mode = false;
+    bool slope_mode = false;       // unfortified slope capture
+    bool slope_fort_mode = false;  // fortified slope capture
+    bool forest_contour_mode = false;
+    bool grass_contour_mode = false;
+    bool bush_contour_mode = false;
+    bool stone_contour_mode = false;
+    bool lawn_contour_mode = false;
+    bool forest_delete_mode = false;
+    bool grass_delete_mode = false;
+    bool bush_delete_mode = false;
+    bool stone_delete_mode = false;
+    bool lawn_delete_mode = false;
+    bool cliff_delete_mode = false;
+    bool rock_delete_mode = false;
+    bool slope_delete_mode = false;
+    // Corners of the rectangle deletion; the second follows the pointer.
+    std::optional<QPoint> delete_rect_start;
+    std::optional<QPoint> delete_rect_end;
+
+    void _deactivate_all_modes();
+
+    // ---- General context menu (canvas/editor/context_menu.cpp) -------------------
+    void show_context_menu(const QPoint& position);
+    // Adds the repeat and the undo entries to `menu`.
+    void build_context_menu(QMenu& menu);
+    // Rewrites of the undo entry's command name, then the display table.
+    static QString rewrite_undo_name(const QString& name, const std::optional<QString>& last_command_name,
+                                     const MainWindow* window);
+    static QString display_command_name(const QString& name, const MainWindow* window);
+
+    // ---- Paint pass (canvas/editor/paint_pass.cpp) --------------------------------
+    // When off, every repaint is a full pass (kept for comparison).
+    bool use_scene_cache = true;
+    // Drops the image of the static layers; refresh_view() calls it.
+    void invalidate_scene_cache();
+    // The pass as the widget shows it: the cached static layers, then the
+    // layers that follow the pointer.
+    void render_view(QPainter& painter);
+    // Every layer drawn directly, nothing cached.
+    void render_full_pass(QPainter& painter);
+    // How many times the static layers have been painted into the image.
+    int scene_cache_renders() const { return scene_cache_renders_; }
+    bool is_dark() const;
+
+    // ---- Base layer painters (canvas/editor/base_layers.cpp) ----------------------
+    void draw_background(QPainter& painter, const PaintContext& ctx);
+    void draw_points(QPainter& painter, const PaintContext& ctx);
+    void draw_zoom_window(QPainter& painter, const PaintContext& ctx);
+    void draw_grid_crosses(QPainter& painter, const PaintContext& ctx);
+    void draw_cross_cursor(QPainter& painter, const PaintContext& ctx);
+    void draw_rect_mode_arrow(QPainter& painter, const PaintContext& ctx);
+
+    // ---- Surface and symbol layer painters (canvas/editor/layer_hooks.cpp until
+    // their owners fill them) ------------------------------------------------
+    void draw_contour_selection(QPainter& painter, const PaintContext& ctx);
+    void draw_contours_for_delete(QPainter& painter, const PaintContext& ctx);
+    void draw_cliff_capture(QPainter& painter, const PaintContext& ctx);
+    void draw_rock_capture(QPainter& painter, const PaintContext& ctx);
+    void draw_cliff_symbols(QPainter& painter, const PaintContext& ctx);
+    void draw_rock_symbols(QPainter& painter, const PaintContext& ctx);
+    void draw_slope_symbols(QPainter& painter, const PaintContext& ctx);
+    void draw_slope_fortified_symbols(QPainter& painter, const PaintContext& ctx);
+    void draw_slope_capture(QPainter& painter, const PaintContext& ctx);
+    void draw_tin(QPainter& painter, const PaintContext& ctx);
+    void draw_structural_lines(QPainter& painter, const PaintContext& ctx);
+    void _draw_forest_symbols(QPainter& painter, const PaintContext& ctx);
+    void draw_slope_fort_capture(QPainter& painter, const PaintContext& ctx);
+    void _draw_grass_symbols(QPainter& painter, const PaintContext& ctx);
+    void _draw_bush_symbols(QPainter& painter, const PaintContext& ctx);
+    void _draw_stone_symbols(QPainter& painter, const PaintContext& ctx);
+    void _draw_lawn_symbols(QPainter& painter, const PaintContext& ctx);
+    void _draw_forest_contour_preview(QPainter& painter, const PaintContext& ctx);
+    void _draw_grass_contour_preview(QPainter& painter, const PaintContext& ctx);
+    void _draw_bush_contour_preview(QPainter& painter, const PaintContext& ctx);
+    void _draw_stone_contour_preview(QPainter& painter, const PaintContext& ctx);
+    void _draw_lawn_contour_preview(QPainter& painter, const PaintContext& ctx);
+    void draw_struct_line_capture(QPainter& painter, const PaintContext& ctx);
+    void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
+    void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
+    void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
+    void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
+
+protected:
+    // ---- Qt event handlers (canvas/editor/input_dispatch.cpp, drawing_widget.cpp) -
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Image of the static layers and what it was painted from.
+    QImage scene_cache_;
+    bool scene_cache_valid_ = false;
+    int scene_cache_last_layer_ = 0;
+    int scene_cache_renders_ = 0;
+    std::unique_ptr<PointSprites> point_sprites_;
+    std::unique_ptr<LabelStamps> label_stamps_;
+    std::unique_ptr<SceneCacheKey> scene_cache_key_;
+    void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last);
+};

@@ -1,1 +1,0 @@
-target_sources(korvel_editor PRIVATE ${CMAKE_CURRENT_LIST_DIR}/main_window_export.cpp)

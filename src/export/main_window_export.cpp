@@ -1,5 +1,0 @@
-// Menu handlers of the exports. The writers are not built yet.
-#include "app/main_window.h"
-
-void MainWindow::menu_file_save_dxf() {}
-void MainWindow::menu_file_export() {}

@@ -1,0 +1,76 @@
+// Point import from text files and DXF drawings.
+#include <QMessageBox>
+#include <iostream>
+
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "model/dxf_points.h"
+#include "model/load_points_command.h"
+#include "model/point_import.h"
+
+namespace {
+
+void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
+    w.run_message_box(box);
+}
+
+// Runs the load as one command and reports it; the texts are Russian in
+// every interface language.
+void finish_import(MainWindow& w, korvel::PointList points, const QString& done_text, const QString& last_name,
+                   void (MainWindow::*handler)()) {
+    const double north = points.front()->north, east = points.front()->east;
+    const size_t count = points.size();
+    auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), [&w] {
+        if (w.drawing_widget) w.drawing_widget->refresh_view();
+    });
+    if (!w.execute_command(std::move(command))) return;
+    show_box(w, QMessageBox::Information, QStringLiteral("Загрузка завершена"), done_text.arg(count));
+    w.update_statusbar_coords(north, east);
+    w.update_menu_state();
+    w.set_last_command(last_name, [&w, handler] { (w.*handler)(); });
+}
+
+}  // namespace
+
+void MainWindow::load_points_from_txt() {
+    if (!check_project_exists()) return;
+    const QString path =
+        choose_file(false, _tr("Выберите файл с точками", "Select points file", "選擇點文件"), get_initial_directory(),
+                    _tr("Текстовые файлы (*.txt);;Все файлы (*.*)", "Text files (*.txt);;All files (*.*)",
+                        "文本文件 (*.txt);;所有文件 (*.*)"));
+    if (path.isEmpty()) return;
+    std::string error;
+    auto text = korvel::read_point_text_file(path.toUtf8().toStdString(), &error);
+    if (!text) {
+        show_box(*this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                 QStringLiteral("Не удалось прочитать файл:\n%1").arg(QString::fromStdString(error)));
+        return;
+    }
+    korvel::PointList points = korvel::parse_points_from_text(*text, std::cout);
+    if (points.empty()) {
+        show_box(*this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                 QStringLiteral("Не удалось загрузить точки из файла"));
+        return;
+    }
+    finish_import(*this, std::move(points), QStringLiteral("Успешно загружено %1 точек"),
+                  QStringLiteral("Загрузить из txt"), &MainWindow::load_points_from_txt);
+}
+
+void MainWindow::menu_points_load_dxf() {
+    if (!check_project_exists()) return;
+    const QString path =
+        choose_file(false, _tr("Выберите DXF файл с точками", "Select DXF file with points", "選擇包含點的 DXF 文件"),
+                    get_initial_directory(),
+                    _tr("DXF файлы (*.dxf);;Все файлы (*.*)", "DXF files (*.dxf);;All files (*.*)",
+                        "DXF 文件 (*.dxf);;所有文件 (*.*)"));
+    if (path.isEmpty()) return;
+    korvel::PointList points = korvel::parse_points_from_dxf(path.toUtf8().toStdString(), std::cout);
+    if (points.empty()) {
+        show_box(*this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                 QStringLiteral("Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z"));
+        return;
+    }
+    finish_import(*this, std::move(points), QStringLiteral("Успешно загружено %1 точек из DXF файла"),
+                  QStringLiteral("Загрузить из dxf"), &MainWindow::menu_points_load_dxf);
+}

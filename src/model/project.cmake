@@ -1,4 +1,0 @@
-target_sources(korvel_editor PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/main_window_project.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/main_window_import.cpp
-)
