@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "canvas/editor/mode_state.h"
 #include "canvas/view_transform.h"
 
 class MainWindow;
@@ -85,9 +86,10 @@ public:
     void pan_step(const QPoint& pos);
     void finish_pan();
 
-    // ---- Interaction mode flags (canvas/editor/input_dispatch.cpp) ---------------
-    // Every mode is a flag, false until its start operation runs. The state
-    // fields of each mode live with the subsystem that owns the mode.
+    // ---- Interaction mode flags (canvas/editor/input_dispatch.cpp) --------
+    // Every mode is a flag, false until its start operation runs; what a mode
+    // collects lives in its state struct (canvas/editor/mode_state.h). The
+    // press table sends each press to the first mode whose flag is on.
     bool contour_selection_mode = false;  // boundary capture
     bool delete_contour_mode = false;     // boundary deletion
     bool delete_rect_mode = false;        // rectangle deletion of points
@@ -115,11 +117,130 @@ public:
     bool cliff_delete_mode = false;
     bool rock_delete_mode = false;
     bool slope_delete_mode = false;
-    // Corners of the rectangle deletion; the second follows the pointer.
-    std::optional<QPoint> delete_rect_start;
-    std::optional<QPoint> delete_rect_end;
+
+    BoundaryCaptureState boundary_capture;
+    BoundaryDeletionState boundary_deletion;
+    RectDeletionState rect_deletion;
+    PointDeletionState point_deletion;
+    HeightEditState height_edit;
+    PointCreationState point_creation;
+    EdgeEditState edge_edit;
+    StructLineCaptureState struct_line_capture;
+    StructLineDeletionState struct_line_deletion;
+    TwoEdgeCaptureState cliff_capture, rock_capture, slope_capture, slope_fort_capture;
+    OutlineCaptureState forest_capture, grass_capture, bush_capture, lawn_capture, stone_capture;
 
     void _deactivate_all_modes();
+
+    // ---- Point snapping and boundaries (surface/editor/boundary_modes.cpp) -
+    static constexpr double snap_distance = 15.0;
+    static constexpr double snap_distance_delete_point = 30.0;
+    // The nearest point within the radius: an absent point (and distance)
+    // when none is within reach; nothing at all without points.
+    struct NearestPoint {
+        korvel::PointRef point;
+        std::optional<double> distance;
+    };
+    std::optional<NearestPoint> find_nearest_point(const QPoint& screen_pos,
+                                                   std::optional<double> snap_override = std::nullopt) const;
+    void enter_contour_selection_mode();
+    void exit_contour_selection_mode();
+    void close_contour();
+    void remove_last_point();
+    void show_contour_context_menu(const QPoint& pos);
+    void contour_selection_press(const QPoint& click);
+    void start_delete_contour_mode();
+    void stop_delete_contour_mode();
+    void show_delete_contour_context_menu(const QPoint& pos);
+    void delete_contour_press(const QPoint& click);
+    // Index in completed_contours of the ring passing nearest the position.
+    std::optional<std::size_t> find_nearest_contour(const QPoint& screen_pos) const;
+
+    // ---- TIN editing (surface/editor/tin_edit_modes.cpp) -------------------
+    void start_edit_edge_mode();
+    void stop_edit_edge_mode();
+    std::optional<EdgePreview> _pick_shared_edge_at_screen(const QPoint& screen_pt) const;
+    void _show_edit_edge_confirm_menu(const QPoint& pos);
+    void _apply_edge_flip_from_preview();
+    void edit_edge_press(const QPoint& click);
+    void start_delete_tin_mode();
+    void stop_delete_tin_mode();
+    void delete_tin_surface_at_coordinates(double north, double east);
+    void delete_tin_press(const QPoint& click);
+
+    // ---- Point editing (surface/editor/point_modes.cpp) --------------------
+    void start_create_point_mode();
+    void stop_create_point_mode();
+    void create_new_point_at_coordinates(double north, double east);
+    void _show_create_point_context_menu(const QPoint& pos);
+    void create_point_press(const QPoint& click);
+    void start_delete_point_mode();
+    void stop_delete_point_mode();
+    void show_delete_point_context_menu(const QPoint& pos);
+    void delete_point_press(const QPoint& click);
+    void start_delete_rect_mode();
+    void finish_delete_rect_selection();
+    void cancel_delete_rect_mode();
+    void delete_rect_press(const QPoint& click);
+    void start_edit_height_mode();
+    void stop_edit_height_mode();
+    void show_edit_height_dialog(const korvel::PointRef& point);
+    void edit_height_press(const QPoint& click);
+
+    // ---- Structural lines (surface/editor/struct_line_modes.cpp) -----------
+    void start_struct_line_mode();
+    void stop_struct_line_mode();
+    void show_struct_line_context_menu(const QPoint& pos);
+    void struct_line_press(const QPoint& click);
+    void start_delete_struct_line_mode();
+    void stop_delete_struct_line_mode();
+    std::optional<std::size_t> pick_struct_line_at(const QPoint& pos) const;
+    void delete_struct_line_press(const QPoint& click);
+    void delete_struct_line_right_press(const QPoint& click);
+
+    // ---- Linear-symbol captures (symbols/editor/two_edge_capture.cpp) ------
+    void start_cliff_mode();
+    void stop_cliff_mode();
+    void start_rock_mode();
+    void stop_rock_mode();
+    void start_slope_mode();
+    void stop_slope_mode();
+    void start_slope_fortified_mode();
+    void stop_slope_fortified_mode();
+    void _show_cliff_context_menu(const QPoint& pos);
+    void _show_rock_context_menu(const QPoint& pos);
+    void _show_slope_context_menu(const QPoint& pos);
+    void _show_slope_fort_context_menu(const QPoint& pos);
+    void two_edge_capture_press(TwoEdgeKind kind, const QPoint& click);
+
+    // ---- Area-symbol outline captures (symbols/editor/outline_capture.cpp) -
+    void start_forest_contour_mode();
+    void stop_forest_contour_mode();
+    void start_grass_contour_mode();
+    void stop_grass_contour_mode();
+    void start_bush_contour_mode();
+    void stop_bush_contour_mode();
+    void start_lawn_contour_mode();
+    void stop_lawn_contour_mode();
+    void start_stone_contour_mode();
+    void stop_stone_contour_mode();
+    void _show_forest_context_menu(const QPoint& pos);
+    void _show_grass_context_menu(const QPoint& pos);
+    void _show_bush_context_menu(const QPoint& pos);
+    void _show_lawn_context_menu(const QPoint& pos);
+    void _show_stone_context_menu(const QPoint& pos);
+    void outline_capture_press(OutlineKind kind, const QPoint& click);
+
+    // ---- Symbol deletion (symbols/editor/symbol_delete_modes.cpp) ----------
+    void stop_delete_forest_mode();
+    void stop_delete_grass_mode();
+    void stop_delete_bush_mode();
+    void stop_delete_stone_mode();
+    void stop_delete_lawn_mode();
+    void stop_delete_cliff_mode();
+    void stop_delete_rock_mode();
+    void stop_delete_slope_mode();
+    void symbol_delete_press(SymbolDeleteKind kind, const QPoint& click);
 
     // ---- General context menu (canvas/editor/context_menu.cpp) -------------------
     void show_context_menu(const QPoint& position);

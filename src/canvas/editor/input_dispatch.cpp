@@ -1,8 +1,7 @@
 // Mouse and key dispatch of the canvas. A press goes to the first mode of
 // the table below whose flag is on; the last row applies when no mode is on.
-// A handler slot left empty belongs to a mode whose subsystem fills it in:
-// until then its flag never turns on, and a press it does not handle goes
-// on to the base widget.
+// Each row names the canvas operations of the subsystem that owns the mode;
+// a press a row does not handle goes on to the base widget.
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -42,85 +41,101 @@ void zoom_window_corner(W& w, const QPoint& click) {
     }
 }
 
-void open_general_menu(W& w, const QPoint& click) { w.show_context_menu(click); }
+// Adapters from the canvas's operations to the table's one signature.
+template <void (W::*F)(const QPoint&)>
+void at(W& w, const QPoint& click) {
+    (w.*F)(click);
+}
+template <void (W::*F)()>
+void run(W& w, const QPoint&) {
+    (w.*F)();
+}
+template <TwoEdgeKind K>
+void two_edge(W& w, const QPoint& click) {
+    w.two_edge_capture_press(K, click);
+}
+template <OutlineKind K>
+void outline(W& w, const QPoint& click) {
+    w.outline_capture_press(K, click);
+}
+template <SymbolDeleteKind K>
+void symbol_delete(W& w, const QPoint& click) {
+    w.symbol_delete_press(K, click);
+}
 
 constexpr Middle pan = Middle::pan;
 constexpr Middle none = Middle::nothing;
+using TE = TwoEdgeKind;
+using OK = OutlineKind;
+using SD = SymbolDeleteKind;
 
 // clang-format off
-//  #   mode                          flag                         left                 middle  right
+//  #   mode                          flag                          left                                   middle  right
 const std::array<PressRow, 29> kPressTable = {{
-    { 1, "rectangle deletion",        &W::delete_rect_mode,          nullptr,             none,   nullptr},  // corners, finish_delete_rect_selection | cancel_delete_rect_mode
-    { 2, "boundary deletion",         &W::delete_contour_mode,       nullptr,             none,   nullptr},  // find_nearest_contour | show_delete_contour_context_menu
-    { 3, "boundary capture",          &W::contour_selection_mode,    nullptr,             pan,    nullptr},  // snapped point, close_contour | show_contour_context_menu
-    { 4, "zoom window",               &W::zoom_window_mode,          zoom_window_corner,  none,   nullptr},
-    { 5, "point deletion",            &W::delete_point_mode,         nullptr,             none,   nullptr},  // pick within 30 px | show_delete_point_context_menu
-    { 6, "height editing",            &W::edit_height_mode,          nullptr,             none,   nullptr},  // show_edit_height_dialog | stop_edit_height_mode
-    { 7, "point creation",            &W::create_point_mode,         nullptr,             pan,    nullptr},  // create_new_point_at_coordinates | _show_create_point_context_menu
-    { 8, "structural line capture",   &W::struct_line_active,        nullptr,             pan,    nullptr},  // append snapped point | show_struct_line_context_menu
-    { 9, "structural line deletion",  &W::struct_line_delete_active, nullptr,             none,   nullptr},  // pick_struct_line_at | delete the picked line
-    {10, "forest capture",            &W::forest_contour_mode,       nullptr,             pan,    nullptr},  // snapped point, _finalize_forest_contour | _show_forest_context_menu
-    {11, "forest deletion",           &W::forest_delete_mode,        nullptr,             pan,    nullptr},  // pick and delete | stop_delete_forest_mode
-    {12, "grass capture",             &W::grass_contour_mode,        nullptr,             pan,    nullptr},  // as row 10 | _show_grass_context_menu
-    {13, "lawn capture",              &W::lawn_contour_mode,         nullptr,             pan,    nullptr},  // as row 10 | _show_lawn_context_menu
-    {14, "stone capture",             &W::stone_contour_mode,        nullptr,             pan,    nullptr},  // as row 10 | _show_stone_context_menu
-    {15, "cliff capture",             &W::cliff_mode,                nullptr,             pan,    nullptr},  // append to upper or lower | _show_cliff_context_menu
-    {16, "rock capture",              &W::rock_mode,                 nullptr,             pan,    nullptr},  // as row 15 | _show_rock_context_menu
-    {17, "unfortified slope capture", &W::slope_mode,                nullptr,             pan,    nullptr},  // append unless repeated | _show_slope_context_menu
-    {18, "fortified slope capture",   &W::slope_fort_mode,           nullptr,             pan,    nullptr},  // as row 17 | _show_slope_fort_context_menu
-    {19, "bush capture",              &W::bush_contour_mode,         nullptr,             pan,    nullptr},  // as row 10 | _show_bush_context_menu
-    {20, "grass deletion",            &W::grass_delete_mode,         nullptr,             pan,    nullptr},  // pick and delete | stop_delete_grass_mode
-    {21, "bush deletion",             &W::bush_delete_mode,          nullptr,             pan,    nullptr},  // pick and delete | stop_delete_bush_mode
-    {22, "stone deletion",            &W::stone_delete_mode,         nullptr,             pan,    nullptr},  // pick and delete | stop_delete_stone_mode
-    {23, "lawn deletion",             &W::lawn_delete_mode,          nullptr,             pan,    nullptr},  // pick and delete | stop_delete_lawn_mode
-    {24, "cliff deletion",            &W::cliff_delete_mode,         nullptr,             pan,    nullptr},  // pick and delete | stop_delete_cliff_mode
-    {25, "rock deletion",             &W::rock_delete_mode,          nullptr,             pan,    nullptr},  // pick and delete | stop_delete_rock_mode
-    {26, "slope deletion",            &W::slope_delete_mode,         nullptr,             pan,    nullptr},  // pick and delete | stop_delete_slope_mode
-    {27, "TIN deletion",              &W::delete_tin_mode,           nullptr,             pan,    nullptr},  // delete_tin_surface_at_coordinates | stop_delete_tin_mode
-    {28, "edge editing",              &W::edit_edge_mode,            nullptr,             pan,    nullptr},  // edge pick and preview | stop_edit_edge_mode
-    {29, "no mode",                   nullptr,                       nullptr,             pan,    open_general_menu},
+    { 1, "rectangle deletion",        &W::delete_rect_mode,          at<&W::delete_rect_press>,             none,   run<&W::cancel_delete_rect_mode>},
+    { 2, "boundary deletion",         &W::delete_contour_mode,       at<&W::delete_contour_press>,          none,   at<&W::show_delete_contour_context_menu>},
+    { 3, "boundary capture",          &W::contour_selection_mode,    at<&W::contour_selection_press>,       pan,    at<&W::show_contour_context_menu>},
+    { 4, "zoom window",               &W::zoom_window_mode,          zoom_window_corner,                    none,   nullptr},
+    { 5, "point deletion",            &W::delete_point_mode,         at<&W::delete_point_press>,            none,   at<&W::show_delete_point_context_menu>},
+    { 6, "height editing",            &W::edit_height_mode,          at<&W::edit_height_press>,             none,   run<&W::stop_edit_height_mode>},
+    { 7, "point creation",            &W::create_point_mode,         at<&W::create_point_press>,            pan,    at<&W::_show_create_point_context_menu>},
+    { 8, "structural line capture",   &W::struct_line_active,        at<&W::struct_line_press>,             pan,    at<&W::show_struct_line_context_menu>},
+    { 9, "structural line deletion",  &W::struct_line_delete_active, at<&W::delete_struct_line_press>,      none,   at<&W::delete_struct_line_right_press>},
+    {10, "forest capture",            &W::forest_contour_mode,       outline<OK::forest>,                   pan,    at<&W::_show_forest_context_menu>},
+    {11, "forest deletion",           &W::forest_delete_mode,        symbol_delete<SD::forest>,             pan,    run<&W::stop_delete_forest_mode>},
+    {12, "grass capture",             &W::grass_contour_mode,        outline<OK::grass>,                    pan,    at<&W::_show_grass_context_menu>},
+    {13, "lawn capture",              &W::lawn_contour_mode,         outline<OK::lawn>,                     pan,    at<&W::_show_lawn_context_menu>},
+    {14, "stone capture",             &W::stone_contour_mode,        outline<OK::stone>,                    pan,    at<&W::_show_stone_context_menu>},
+    {15, "cliff capture",             &W::cliff_mode,                two_edge<TE::cliff>,                   pan,    at<&W::_show_cliff_context_menu>},
+    {16, "rock capture",              &W::rock_mode,                 two_edge<TE::rock>,                    pan,    at<&W::_show_rock_context_menu>},
+    {17, "unfortified slope capture", &W::slope_mode,                two_edge<TE::slope>,                   pan,    at<&W::_show_slope_context_menu>},
+    {18, "fortified slope capture",   &W::slope_fort_mode,           two_edge<TE::slope_fort>,              pan,    at<&W::_show_slope_fort_context_menu>},
+    {19, "bush capture",              &W::bush_contour_mode,         outline<OK::bush>,                     pan,    at<&W::_show_bush_context_menu>},
+    {20, "grass deletion",            &W::grass_delete_mode,         symbol_delete<SD::grass>,              pan,    run<&W::stop_delete_grass_mode>},
+    {21, "bush deletion",             &W::bush_delete_mode,          symbol_delete<SD::bush>,               pan,    run<&W::stop_delete_bush_mode>},
+    {22, "stone deletion",            &W::stone_delete_mode,         symbol_delete<SD::stone>,              pan,    run<&W::stop_delete_stone_mode>},
+    {23, "lawn deletion",             &W::lawn_delete_mode,          symbol_delete<SD::lawn>,               pan,    run<&W::stop_delete_lawn_mode>},
+    {24, "cliff deletion",            &W::cliff_delete_mode,         symbol_delete<SD::cliff>,              pan,    run<&W::stop_delete_cliff_mode>},
+    {25, "rock deletion",             &W::rock_delete_mode,          symbol_delete<SD::rock>,               pan,    run<&W::stop_delete_rock_mode>},
+    {26, "slope deletion",            &W::slope_delete_mode,         symbol_delete<SD::slope>,              pan,    run<&W::stop_delete_slope_mode>},
+    {27, "TIN deletion",              &W::delete_tin_mode,           at<&W::delete_tin_press>,              pan,    run<&W::stop_delete_tin_mode>},
+    {28, "edge editing",              &W::edit_edge_mode,            at<&W::edit_edge_press>,               pan,    run<&W::stop_edit_edge_mode>},
+    {29, "no mode",                   nullptr,                       nullptr,                               pan,    at<&W::show_context_menu>},
 }};
 // clang-format on
 
 struct StopRow {
     bool W::*flag;
-    void (*stop)(W&);  // null: the owning subsystem's stop operation
+    void (W::*stop)();
 };
-
-void stop_zoom_window(W& w) { w.cancel_zoom_window(); }
 
 // Ended by _deactivate_all_modes, in this order; other modes stay on.
 const std::array<StopRow, 15> kDeactivateOrder = {{
-    {&W::delete_rect_mode, nullptr},        // cancel_delete_rect_mode
-    {&W::delete_contour_mode, nullptr},     // stop_delete_contour_mode
-    {&W::contour_selection_mode, nullptr},  // exit_contour_selection_mode
-    {&W::zoom_window_mode, stop_zoom_window},
-    {&W::delete_point_mode, nullptr},    // stop_delete_point_mode
-    {&W::edit_height_mode, nullptr},     // stop_edit_height_mode
-    {&W::create_point_mode, nullptr},    // stop_create_point_mode
-    {&W::delete_tin_mode, nullptr},      // stop_delete_tin_mode
-    {&W::forest_contour_mode, nullptr},  // stop_forest_contour_mode
-    {&W::grass_contour_mode, nullptr},   // stop_grass_contour_mode
-    {&W::lawn_contour_mode, nullptr},    // stop_lawn_contour_mode
-    {&W::stone_contour_mode, nullptr},   // stop_stone_contour_mode
-    {&W::cliff_mode, nullptr},           // stop_cliff_mode
-    {&W::rock_mode, nullptr},            // stop_rock_mode
-    {&W::slope_delete_mode, nullptr},    // stop_delete_slope_mode
+    {&W::delete_rect_mode, &W::cancel_delete_rect_mode},
+    {&W::delete_contour_mode, &W::stop_delete_contour_mode},
+    {&W::contour_selection_mode, &W::exit_contour_selection_mode},
+    {&W::zoom_window_mode, &W::cancel_zoom_window},
+    {&W::delete_point_mode, &W::stop_delete_point_mode},
+    {&W::edit_height_mode, &W::stop_edit_height_mode},
+    {&W::create_point_mode, &W::stop_create_point_mode},
+    {&W::delete_tin_mode, &W::stop_delete_tin_mode},
+    {&W::forest_contour_mode, &W::stop_forest_contour_mode},
+    {&W::grass_contour_mode, &W::stop_grass_contour_mode},
+    {&W::lawn_contour_mode, &W::stop_lawn_contour_mode},
+    {&W::stone_contour_mode, &W::stop_stone_contour_mode},
+    {&W::cliff_mode, &W::stop_cliff_mode},
+    {&W::rock_mode, &W::stop_rock_mode},
+    {&W::slope_delete_mode, &W::stop_delete_slope_mode},
 }};
 
 // Escape ends the first of these that is on.
 const std::array<StopRow, 3> kEscapeOrder = {{
-    {&W::contour_selection_mode, nullptr},  // exit_contour_selection_mode
-    {&W::zoom_window_mode, stop_zoom_window},
-    {&W::forest_contour_mode, nullptr},  // stop_forest_contour_mode
+    {&W::contour_selection_mode, &W::exit_contour_selection_mode},
+    {&W::zoom_window_mode, &W::cancel_zoom_window},
+    {&W::forest_contour_mode, &W::stop_forest_contour_mode},
 }};
 
-void run_stop(W& w, const StopRow& row) {
-    if (row.stop)
-        row.stop(w);
-    else
-        w.*row.flag = false;
-}
+void run_stop(W& w, const StopRow& row) { (w.*row.stop)(); }
 
 const PressRow& row_for_press(const W& w) {
     for (const PressRow& row : kPressTable)
@@ -163,7 +178,7 @@ void DrawingWidget::mouseMoveEvent(QMouseEvent* event) {
     const bool panning = dragging && (event->buttons() & Qt::MiddleButton);
     if (delete_rect_mode) {
         mouse_position = pos;
-        if (delete_rect_start) delete_rect_end = pos;
+        if (rect_deletion.delete_rect_start) rect_deletion.delete_rect_end = pos;
         update();
     } else if (zoom_window_mode) {
         mouse_position = pos;
