@@ -273,8 +273,9 @@ public:
     void draw_cross_cursor(QPainter& painter, const PaintContext& ctx);
     void draw_rect_mode_arrow(QPainter& painter, const PaintContext& ctx);
 
-    // ---- Surface and symbol layer painters (canvas/editor/layer_hooks.cpp until
-    // their owners fill them) ------------------------------------------------
+    // ---- Surface and symbol layer painters (surface/editor/surface_layers.cpp,
+    // symbols/editor/linear_symbol_layers.cpp, symbols/editor/area_layers.cpp;
+    // each at its place in the paint order) ----------------------------------
     void draw_contour_selection(QPainter& painter, const PaintContext& ctx);
     void draw_contours_for_delete(QPainter& painter, const PaintContext& ctx);
     void draw_cliff_capture(QPainter& painter, const PaintContext& ctx);
