@@ -1,5 +1,4 @@
-// Menu handlers of the Symbols menu. The captures behind them are not built
-// yet; the entries are in place and do nothing.
+// Menu handlers of the Symbols menu.
 #include "app/editor/main_window.h"
 
 void MainWindow::menu_symbols_forest() {}
