@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "model/json_pull_parser.h"
@@ -47,6 +48,8 @@ public:
                 view(p);
             else if (key_ == "settings")
                 settings(p);
+            else if (key_ == "locked_edges")
+                guarded(p, "locked_edges", [&] { locked_edges(p); });
             else
                 p.skip_value();
         }
@@ -113,6 +116,24 @@ private:
                 p.skip_value();
         }
         if (any) d_.settings = std::move(s);
+    }
+
+    // Pairs of point names; a pair of one name twice is no edge and is
+    // dropped. A malformed entry ends the list there (see guarded).
+    void locked_edges(JsonPullParser& p) {
+        std::set<LockedEdge>& out = d_.scene.locked_edges;
+        out.clear();
+        p.begin_array();
+        while (p.next_element()) {
+            p.begin_array();
+            std::string a, b;
+            if (!p.next_element()) throw JsonKindError("a locked edge lacks its two point names at " + p.where());
+            p.read_string(a);
+            if (!p.next_element()) throw JsonKindError("a locked edge lacks its second point name at " + p.where());
+            p.read_string(b);
+            if (p.next_element()) throw JsonKindError("a locked edge has more than two point names at " + p.where());
+            if (a != b) out.insert(make_locked_edge(a, b));
+        }
     }
 
     // ---- graphics ---------------------------------------------------------
@@ -504,7 +525,7 @@ void apply_project_file_data(ProjectFileData&& d, Scene& scene, ProjectState& pr
         scene.grid_nodes = std::move(s.grid_nodes);
     }
     if (d.replace_contour_lines) scene.elevation_contours = std::move(s.elevation_contours);
-    scene.locked_edges.clear();
+    scene.locked_edges = std::move(s.locked_edges);  // empty when the file stores none
     scene.surface_contours.clear();
 }
 

@@ -14,7 +14,8 @@
 // points of their own. Contour lines and grid nodes are taken as stored.
 // Text that is not JSON (or a non-finite number) changes nothing; a value of
 // the wrong kind stops the reading there, and what was read before it is
-// kept. A failure inside one symbol or area kind ends that kind only.
+// kept. A failure inside one symbol or area kind, or inside the optional
+// `locked_edges` (pairs of point names), ends that kind only.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,7 +65,8 @@ ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFi
 ProjectReadResult read_project_text(std::string_view text, const std::string& file_folder, ProjectFileData& data);
 
 // Puts what was read into the scene and the project state (the dirty flag
-// is left alone); locked edges and boundary log records are emptied.
+// is left alone); the locked edges become those of the file (none when it
+// stores none) and the boundary log records are emptied.
 void apply_project_file_data(ProjectFileData&& data, Scene& scene, ProjectState& project);
 
 }  // namespace korvel

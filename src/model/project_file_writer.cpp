@@ -230,6 +230,21 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.member("language", h.settings.language);
     w.end_object();
 
+    // The operator's locked edges, so that a rebuild after reopening keeps
+    // the flips; absent when there are none, and readers that do not know
+    // the member pass over it.
+    if (!scene.locked_edges.empty()) {
+        w.key("locked_edges");
+        w.begin_array();
+        for (const LockedEdge& e : scene.locked_edges) {
+            w.begin_array();
+            w.value(e.first);
+            w.value(e.second);
+            w.end_array();
+        }
+        w.end_array();
+    }
+
     w.end_object();
     w.finish();
 }

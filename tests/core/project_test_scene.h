@@ -35,6 +35,7 @@ inline void small_scene(Scene& s, ProjectFileHeader& h) {
     s.slope_fortified_symbols = {fort};
     s.grid_nodes = {{200.0, 100.0}};
     s.forest_areas = {{{make_point("f1", 0, 0, 0), make_point("f2", 0, 10, 0), make_point("f3", 10, 10, 0)}}};
+    s.locked_edges = {make_locked_edge("P3", "P1"), make_locked_edge("P1", "Угол \"2\"")};
     h.project.project_name = "Участок 7";
     h.project.project_folder = "/data/projects";
     h.project.survey_scale = "500";

@@ -107,6 +107,7 @@ TEST_F(ProjectFlow, OpenRestoresTheSceneViewAndSettings) {
     w->scene.completed_contours = {{w->scene.points[0], w->scene.points[1], w->scene.points[2]}};
     w->scene.tin_triangles = {{w->scene.points[0], w->scene.points[1], w->scene.points[2]}};
     w->scene.elevation_contours = {{1.5, {{{20.0, 10.0}, {21.0, 11.0}}}, false}};
+    w->scene.locked_edges = {korvel::make_locked_edge("C", "A")};
     if (w->action_point_height) w->action_point_height->setChecked(true);
     w->language = "English";
     w->cross_cursor_size = 42;
@@ -114,6 +115,7 @@ TEST_F(ProjectFlow, OpenRestoresTheSceneViewAndSettings) {
     w->project.project_dirty = false;
     w->close_project();
     EXPECT_TRUE(w->scene.points.empty());
+    EXPECT_TRUE(w->scene.locked_edges.empty());
     EXPECT_EQ(w->project.project_name, "Новый проект");
     if (w->action_point_height) w->action_point_height->setChecked(false);
     w->language = "Русский";
@@ -126,6 +128,7 @@ TEST_F(ProjectFlow, OpenRestoresTheSceneViewAndSettings) {
     EXPECT_EQ(w->scene.completed_contours[0][1], w->scene.points[1]);
     EXPECT_EQ(w->scene.tin_triangles.at(0).c, w->scene.points[2]);
     EXPECT_EQ(w->scene.elevation_contours.size(), 1u);
+    EXPECT_EQ(w->scene.locked_edges, (std::set<korvel::LockedEdge>{{"A", "C"}}));
     EXPECT_EQ(w->project.project_name, "round");
     EXPECT_FALSE(w->project.project_dirty);
     EXPECT_TRUE(w->project.is_open());
