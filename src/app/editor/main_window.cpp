@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -105,6 +106,21 @@ MainWindow::~MainWindow() = default;
 int MainWindow::run_message_box(QMessageBox& box) {
     if (message_box_hook) return message_box_hook(box);
     return box.exec();
+}
+
+QAction* MainWindow::run_context_menu(QMenu& menu, const QPoint& global_pos) {
+    if (context_menu_hook) {
+        QAction* chosen = context_menu_hook(menu);
+        // A chosen entry fires as it would from the open menu.
+        if (chosen && chosen->isEnabled()) chosen->trigger();
+        return chosen;
+    }
+    return menu.exec(global_pos);
+}
+
+int MainWindow::run_dialog(QDialog& dialog) {
+    if (dialog_hook) return dialog_hook(dialog);
+    return dialog.exec();
 }
 
 bool MainWindow::check_project_exists() {

@@ -21,6 +21,7 @@
 #include "model/scene.h"
 
 class DrawingWidget;
+class QDialog;
 class QMessageBox;
 
 class MainWindow : public QMainWindow {
@@ -41,6 +42,12 @@ public:
     // When set, the shell's message boxes are handed to it instead of being
     // run modally; it returns the button that answers them (tests use it).
     std::function<int(QMessageBox&)> message_box_hook;
+    // When set, the canvas's context menus are handed to it (fully built)
+    // instead of being run; it returns the chosen action or null.
+    std::function<QAction*(QMenu&)> context_menu_hook;
+    // When set, the modal dialogs of the canvas's modes are handed to it
+    // (fully set up) instead of being run; it returns the result code.
+    std::function<int(QDialog&)> dialog_hook;
 
     // ---- Settings (app/editor/main_window_settings.cpp) --------------------------
     QString autosave_path = QStringLiteral("AutoSave");
@@ -131,6 +138,9 @@ public:
     void _reopen_view_menu();
     void menu_map_zoom_window();
     int run_message_box(QMessageBox& box);
+    // The menu at a global position, or the hook's choice; null when nothing was chosen.
+    QAction* run_context_menu(QMenu& menu, const QPoint& global_pos);
+    int run_dialog(QDialog& dialog);
     void create_status_bar();
     QString _slogan() const;
 

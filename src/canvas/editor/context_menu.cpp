@@ -169,7 +169,7 @@ void DrawingWidget::show_context_menu(const QPoint& position) {
     try {
         QMenu menu(this);
         build_context_menu(menu);
-        menu.exec(mapToGlobal(position));
+        parent_window->run_context_menu(menu, mapToGlobal(position));
     } catch (const std::exception& e) {
         log_menu_error(*this, readable_type_name(typeid(e)) + ": " + e.what());
     } catch (...) {

@@ -131,6 +131,9 @@ public:
     OutlineCaptureState forest_capture, grass_capture, bush_capture, lawn_capture, stone_capture;
 
     void _deactivate_all_modes();
+    // Ends every mode that is on: what the modes collected belongs to a
+    // scene that New, Open and Close replace.
+    void stop_all_modes();
 
     // ---- Point snapping and boundaries (surface/editor/boundary_modes.cpp) -
     static constexpr double snap_distance = 15.0;

@@ -92,6 +92,7 @@ void refresh_canvas(MainWindow& w) {
 
 // Empties the scene and the history and shows the state of no project.
 void reset_scene_and_labels(MainWindow& w) {
+    if (w.drawing_widget) w.drawing_widget->stop_all_modes();
     w.scene.clear();
     w.history.clear();
     if (w.project_label) w.project_label->setText(w._tr("Название проекта", "Project name", "項目名稱"));
@@ -216,6 +217,7 @@ void MainWindow::open_project() {
 
     if (result.status != korvel::ProjectReadResult::Status::NotJson) {
         const bool info = data.info_read, view = data.view_read;
+        if (drawing_widget) drawing_widget->stop_all_modes();
         const korvel::ViewSettings toggles = data.view;
         const std::optional<korvel::ProjectSettingsPatch> settings = data.settings;
         korvel::apply_project_file_data(std::move(data), scene, project);
