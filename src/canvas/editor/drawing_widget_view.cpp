@@ -181,7 +181,7 @@ void DrawingWidget::pan_step(const QPoint& pos) {
     offset_x += d.x();
     offset_y -= d.y();
     last_mouse_pos = pos;
-    refresh_view();
+    update();  // the scene is unchanged: the pass shows the image of the static layers shifted
 }
 
 void DrawingWidget::finish_pan() {
@@ -190,4 +190,5 @@ void DrawingWidget::finish_pan() {
             std::make_unique<PanCommand>(this, pan_start_offset_x, pan_start_offset_y, offset_x, offset_y));
     }
     dragging = false;
+    refresh_view();  // the exact pass, uncovered edges included
 }

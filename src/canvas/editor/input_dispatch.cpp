@@ -206,8 +206,8 @@ void DrawingWidget::mousePressEvent(QMouseEvent* event) {
         default:
             break;
     }
-    // A mode may have changed what the static layers show.
-    if (handled && row.flag) invalidate_scene_cache();
+    // A mode may have changed what the static layers show (a pan does not).
+    if (handled && row.flag && event->button() != Qt::MiddleButton) invalidate_scene_cache();
     if (!handled) QWidget::mousePressEvent(event);
 }
 

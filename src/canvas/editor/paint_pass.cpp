@@ -2,14 +2,18 @@
 // gates it. Layers that do not follow the pointer are painted into an
 // off-screen image that is kept until the scene, the view, the toggles or the
 // theme change; a pointer move only copies that image and paints the cursor
-// and the mode overlays over it. Each layer starts from a fresh painter state,
-// so the cached and the direct pass paint the very same pixels.
+// and the mode overlays over it, and a pan step copies it shifted. Each layer
+// starts from a fresh painter state, so the cached and the direct pass paint
+// the very same pixels.
 #include <QAction>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/editor/main_window.h"
@@ -78,6 +82,20 @@ constexpr int kLastStaticLayer = 29;
 int last_static_layer(const DrawingWidget& w) { return w.zoom_window_active ? 2 : kLastStaticLayer; }
 
 struct LayerAbort {};
+
+// While a middle-button pan drags, the image painted before the drag is
+// shown shifted by how far the plan moved since, when nothing but the two
+// offsets changed (by whole pixels): the static layers are not repainted
+// at every step. The release repaints the exact pass.
+std::optional<QPoint> pan_shift(const SceneCacheKey& cached, const SceneCacheKey& now) {
+    SceneCacheKey same_offsets = now;
+    same_offsets.view.offset_x = cached.view.offset_x;
+    same_offsets.view.offset_y = cached.view.offset_y;
+    if (!(same_offsets == cached)) return std::nullopt;
+    const double dx = now.view.offset_x - cached.view.offset_x, dy = cached.view.offset_y - now.view.offset_y;
+    if (std::fabs(dx - std::round(dx)) > 1e-6 || std::fabs(dy - std::round(dy)) > 1e-6) return std::nullopt;
+    return QPoint(static_cast<int>(std::round(dx)), static_cast<int>(std::round(dy)));
+}
 
 }  // namespace
 
@@ -211,7 +229,9 @@ void DrawingWidget::render_view(QPainter& painter) {
         if (flags[i]) key.mode_bits |= 1ul << i;
 
     bool ok = true;
-    if (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key)) {
+    std::optional<QPoint> shift;
+    if (dragging && scene_cache_valid_ && scene_cache_key_) shift = pan_shift(*scene_cache_key_, key);
+    if (!shift && (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key))) {
         const qreal dpr = key.device_pixel_ratio;
         const QSize pixels = size() * dpr;
         if (scene_cache_.size() != pixels) scene_cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -229,7 +249,14 @@ void DrawingWidget::render_view(QPainter& painter) {
         scene_cache_last_layer_ = last;
         ++scene_cache_renders_;
     }
-    painter.drawImage(QPoint(0, 0), scene_cache_);
+    if (shift && !shift->isNull()) {
+        // What the shift uncovered shows the background until the release.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()).subtracted(QRegion(rect().translated(*shift))));
+        draw_background(painter, ctx);
+        painter.restore();
+    }
+    painter.drawImage(shift.value_or(QPoint(0, 0)), scene_cache_);
     if (!ok) return;  // the pass ended in a static layer
     try {
         paint_layers(painter, ctx, last + 1, static_cast<int>(kLayers.size()));
