@@ -16,6 +16,7 @@
 #include "canvas/view_transform.h"
 
 class MainWindow;
+class QAction;
 class QMenu;
 class QPainter;
 struct PaintContext;
@@ -233,8 +234,22 @@ public:
     void _show_lawn_context_menu(const QPoint& pos);
     void _show_stone_context_menu(const QPoint& pos);
     void outline_capture_press(OutlineKind kind, const QPoint& click);
+    // Closing the ring: the picked points become an area of the kind.
+    void _finalize_forest_contour();
+    void _finalize_grass_contour();
+    void _finalize_bush_contour();
+    void _finalize_lawn_contour();
+    void _finalize_stone_contour();
 
     // ---- Symbol deletion (symbols/editor/symbol_delete_modes.cpp) ----------
+    void start_delete_forest_mode();
+    void start_delete_grass_mode();
+    void start_delete_bush_mode();
+    void start_delete_stone_mode();
+    void start_delete_lawn_mode();
+    void start_delete_cliff_mode();
+    void start_delete_rock_mode();
+    void start_delete_slope_mode();
     void stop_delete_forest_mode();
     void stop_delete_grass_mode();
     void stop_delete_bush_mode();
@@ -245,6 +260,25 @@ public:
     void stop_delete_slope_mode();
     void symbol_delete_press(SymbolDeleteKind kind, const QPoint& click);
 
+    // ---- Symbol pickers and area deletions (symbols/editor/symbol_pickers.cpp)
+    // The index in its list of the symbol a click at a widget position
+    // picks, or nothing.
+    std::optional<std::size_t> _pick_cliff_symbol_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_rock_symbol_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_slope_symbol_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_slope_fortified_symbol_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_forest_area_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_grass_area_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_bush_area_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_lawn_area_at(const QPoint& pos) const;
+    std::optional<std::size_t> _pick_stone_area_at(const QPoint& pos) const;
+    // Undoable removal of the area at an index of its list.
+    void _delete_forest_area(std::size_t index);
+    void _delete_grass_at_index(std::size_t index);
+    void _delete_bush_at_index(std::size_t index);
+    void _delete_lawn_at_index(std::size_t index);
+    void _delete_stone_at_index(std::size_t index);
+
     // ---- General context menu (canvas/editor/context_menu.cpp) -------------------
     void show_context_menu(const QPoint& position);
     // Adds the repeat and the undo entries to `menu`.
@@ -253,6 +287,8 @@ public:
     static QString rewrite_undo_name(const QString& name, const std::optional<QString>& last_command_name,
                                      const MainWindow* window);
     static QString display_command_name(const QString& name, const MainWindow* window);
+    // The themed style sheet of the capture menus.
+    static QString capture_menu_style_sheet(bool dark);
 
     // ---- Paint pass (canvas/editor/paint_pass.cpp) --------------------------------
     // When off, every repaint is a full pass (kept for comparison).

@@ -1,13 +1,113 @@
-// Menu handlers of the Symbols menu.
-#include "app/editor/main_window.h"
+// Menu handlers of the Symbols menu: each capture command says what to do
+// in a box, starts its capture and becomes the command to repeat; "Delete
+// symbol" arms the deletion mode that suits the kinds on the plan.
+#include <QMessageBox>
 
-void MainWindow::menu_symbols_forest() {}
-void MainWindow::menu_symbols_grass() {}
-void MainWindow::menu_symbols_bushes() {}
-void MainWindow::menu_symbols_lawn() {}
-void MainWindow::menu_symbols_cliff() {}
-void MainWindow::menu_symbols_rock() {}
-void MainWindow::menu_symbols_slope_unfortified() {}
-void MainWindow::menu_symbols_slope_fortified() {}
-void MainWindow::menu_symbols_stones() {}
-void MainWindow::menu_symbols_delete_symbol() {}
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "symbols/editor/symbol_kinds.h"
+
+namespace {
+
+using Handler = void (MainWindow::*)();
+
+void show_information(MainWindow& w, const SymbolText& title, const SymbolText& text) {
+    QMessageBox box(QMessageBox::Information, symbol_text(&w, title), symbol_text(&w, text), QMessageBox::Ok, &w);
+    w.run_message_box(box);
+}
+
+void remember(MainWindow& w, const SymbolText& name, Handler handler) {
+    w.set_last_command(
+        symbol_text(&w, name), [&w, handler] { (w.*handler)(); }, true);
+}
+
+void start_two_edge(MainWindow& w, TwoEdgeKind kind, void (DrawingWidget::*start)(), Handler self) {
+    if (!w.check_project_exists()) return;
+    const TwoEdgeKindInfo& info = two_edge_info(kind);
+    show_information(w, info.title, info.upper_text);
+    if (w.drawing_widget) (w.drawing_widget->*start)();
+    remember(w, info.title, self);
+}
+
+void start_outline(MainWindow& w, OutlineKind kind, void (DrawingWidget::*start)(), Handler self) {
+    if (!w.check_project_exists()) return;
+    const OutlineKindInfo& info = outline_info(kind);
+    show_information(w, info.title, info.text);
+    if (w.drawing_widget) (w.drawing_widget->*start)();
+    remember(w, info.title, self);
+}
+
+constexpr SymbolText kDeleteTitle{"Удалить условный знак", "Delete symbol", "刪除符號"};
+
+}  // namespace
+
+void MainWindow::menu_symbols_forest() {
+    start_outline(*this, OutlineKind::forest, &DrawingWidget::start_forest_contour_mode,
+                  &MainWindow::menu_symbols_forest);
+}
+void MainWindow::menu_symbols_grass() {
+    start_outline(*this, OutlineKind::grass, &DrawingWidget::start_grass_contour_mode, &MainWindow::menu_symbols_grass);
+}
+void MainWindow::menu_symbols_bushes() {
+    start_outline(*this, OutlineKind::bush, &DrawingWidget::start_bush_contour_mode, &MainWindow::menu_symbols_bushes);
+}
+void MainWindow::menu_symbols_lawn() {
+    start_outline(*this, OutlineKind::lawn, &DrawingWidget::start_lawn_contour_mode, &MainWindow::menu_symbols_lawn);
+}
+void MainWindow::menu_symbols_stones() {
+    start_outline(*this, OutlineKind::stone, &DrawingWidget::start_stone_contour_mode,
+                  &MainWindow::menu_symbols_stones);
+}
+void MainWindow::menu_symbols_cliff() {
+    start_two_edge(*this, TwoEdgeKind::cliff, &DrawingWidget::start_cliff_mode, &MainWindow::menu_symbols_cliff);
+}
+void MainWindow::menu_symbols_rock() {
+    start_two_edge(*this, TwoEdgeKind::rock, &DrawingWidget::start_rock_mode, &MainWindow::menu_symbols_rock);
+}
+void MainWindow::menu_symbols_slope_unfortified() {
+    start_two_edge(*this, TwoEdgeKind::slope, &DrawingWidget::start_slope_mode,
+                   &MainWindow::menu_symbols_slope_unfortified);
+}
+void MainWindow::menu_symbols_slope_fortified() {
+    start_two_edge(*this, TwoEdgeKind::slope_fort, &DrawingWidget::start_slope_fortified_mode,
+                   &MainWindow::menu_symbols_slope_fortified);
+}
+
+void MainWindow::menu_symbols_delete_symbol() {
+    if (!check_project_exists()) return;
+    const korvel::Scene& s = scene;
+    if (s.forest_areas.empty() && s.grass_areas.empty() && s.bush_areas.empty() && s.lawn_areas.empty() &&
+        s.stone_areas.empty() && s.cliff_symbols.empty() && s.rock_symbols.empty() && s.slope_symbols.empty() &&
+        s.slope_fortified_symbols.empty()) {
+        show_information(*this, kDeleteTitle,
+                         {"Нет участков для удаления.", "No symbol areas to delete.", "沒有可刪除的符號區域。"});
+        return;
+    }
+    show_information(*this, kDeleteTitle,
+                     {"Щёлкните по границе или элементу знака (Лес/Трава/Кусты/Газон/Камни/Обрыв/Скала/Откос) для "
+                      "удаления. ПКМ — выход.",
+                      "Click symbol boundary or element (Forest/Grass/Bushes/Lawn/Stones/Cliff/Rock/Slope) to "
+                      "delete. RMB — exit.",
+                      "單擊符號邊界或元素（森林/草地/灌木/草坪/石頭/懸崖/岩石/坡面）以刪除。右鍵退出。"});
+    if (DrawingWidget* canvas = drawing_widget) {
+        // The first kind that exists chooses the mode, and with it the order
+        // in which the kinds are tried.
+        if (!s.lawn_areas.empty())
+            canvas->start_delete_lawn_mode();
+        else if (!s.slope_symbols.empty() || !s.slope_fortified_symbols.empty())
+            canvas->start_delete_slope_mode();
+        else if (!s.cliff_symbols.empty())
+            canvas->start_delete_cliff_mode();
+        else if (!s.rock_symbols.empty())
+            canvas->start_delete_rock_mode();
+        else if (!s.stone_areas.empty())
+            canvas->start_delete_stone_mode();
+        else if (!s.bush_areas.empty())
+            canvas->start_delete_bush_mode();
+        else if (!s.grass_areas.empty())
+            canvas->start_delete_grass_mode();
+        else
+            canvas->start_delete_forest_mode();
+    }
+    remember(*this, kDeleteTitle, &MainWindow::menu_symbols_delete_symbol);
+}

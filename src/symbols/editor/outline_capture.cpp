@@ -1,26 +1,41 @@
 // The outline captures of the area symbols: forest, grass, lawn, stones and
-// bushes. One capture procedure, one row of the kinds table per symbol.
+// bushes. One capture procedure, one row of the kinds table per symbol: its
+// flag and picked points on the canvas, its texts (symbol_kinds.cpp), its
+// menu command for repeat and what records the closed ring.
 #include <array>
+#include <exception>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "symbols/editor/symbol_kinds.h"
 
 namespace {
 
 using W = DrawingWidget;
 
+// The add command of a closed ring; may throw: the capture swallows it.
+using MakeAdd = korvel::CommandPtr (*)(MainWindow& window, const korvel::PointList& contour);
+
+korvel::CommandPtr add_forest(MainWindow&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr add_grass(MainWindow&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr add_lawn(MainWindow&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr add_stone(MainWindow&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr add_bush(MainWindow&, const korvel::PointList&) { return nullptr; }
+
 struct OutlineKindRow {
     OutlineKind kind;
     bool W::*flag;
     OutlineCaptureState W::*state;
+    void (MainWindow::*menu_command)();
+    MakeAdd make_add;
 };
 
 const std::array<OutlineKindRow, 5> kOutlineKinds = {{
-    {OutlineKind::forest, &W::forest_contour_mode, &W::forest_capture},
-    {OutlineKind::grass, &W::grass_contour_mode, &W::grass_capture},
-    {OutlineKind::lawn, &W::lawn_contour_mode, &W::lawn_capture},
-    {OutlineKind::stone, &W::stone_contour_mode, &W::stone_capture},
-    {OutlineKind::bush, &W::bush_contour_mode, &W::bush_capture},
+    {OutlineKind::forest, &W::forest_contour_mode, &W::forest_capture, &MainWindow::menu_symbols_forest, add_forest},
+    {OutlineKind::grass, &W::grass_contour_mode, &W::grass_capture, &MainWindow::menu_symbols_grass, add_grass},
+    {OutlineKind::lawn, &W::lawn_contour_mode, &W::lawn_capture, &MainWindow::menu_symbols_lawn, add_lawn},
+    {OutlineKind::stone, &W::stone_contour_mode, &W::stone_capture, &MainWindow::menu_symbols_stones, add_stone},
+    {OutlineKind::bush, &W::bush_contour_mode, &W::bush_capture, &MainWindow::menu_symbols_bushes, add_bush},
 }};
 
 const OutlineKindRow& row_of(OutlineKind kind) { return kOutlineKinds[static_cast<std::size_t>(kind)]; }
@@ -42,6 +57,38 @@ void stop_capture(W& w, OutlineKind kind) {
     w.refresh_view();
 }
 
+// The picked ring becomes an area; whatever happens, the capture ends.
+void finalize(W& w, OutlineKind kind) {
+    const OutlineKindRow& row = row_of(kind);
+    const korvel::PointList& picked = (w.*row.state).selected_points;
+    if (picked.size() < 3) return;
+    if (MainWindow* window = w.parent_window) {
+        try {
+            if (korvel::CommandPtr command = row.make_add(*window, picked)) window->execute_command(std::move(command));
+            void (MainWindow::*menu_command)() = row.menu_command;
+            window->set_last_command(
+                QString::fromUtf8(outline_info(kind).title.ru), [window, menu_command] { (window->*menu_command)(); },
+                true);
+        } catch (const std::exception&) {
+        } catch (...) {
+        }
+    }
+    stop_capture(w, kind);
+}
+
+void show_capture_menu(W& w, OutlineKind kind, const QPoint& pos) {
+    const auto chosen = run_capture_menu(w, pos, outline_info(kind).third_item);
+    if (!chosen || !(w.*row_of(kind).flag)) return;
+    if (*chosen == CaptureMenuEntry::undo) {
+        korvel::PointList& picked = (w.*row_of(kind).state).selected_points;
+        if (!picked.empty()) picked.pop_back();
+        w.refresh_view();
+    } else if (*chosen == CaptureMenuEntry::third) {
+        // The picked points are dropped; leaving never makes an area.
+        stop_capture(w, kind);
+    }
+}
+
 }  // namespace
 
 void DrawingWidget::start_forest_contour_mode() { start_capture(*this, OutlineKind::forest); }
@@ -55,9 +102,27 @@ void DrawingWidget::stop_stone_contour_mode() { stop_capture(*this, OutlineKind:
 void DrawingWidget::start_bush_contour_mode() { start_capture(*this, OutlineKind::bush); }
 void DrawingWidget::stop_bush_contour_mode() { stop_capture(*this, OutlineKind::bush); }
 
-void DrawingWidget::_show_forest_context_menu(const QPoint&) {}
-void DrawingWidget::_show_grass_context_menu(const QPoint&) {}
-void DrawingWidget::_show_lawn_context_menu(const QPoint&) {}
-void DrawingWidget::_show_stone_context_menu(const QPoint&) {}
-void DrawingWidget::_show_bush_context_menu(const QPoint&) {}
-void DrawingWidget::outline_capture_press(OutlineKind, const QPoint&) {}
+void DrawingWidget::_show_forest_context_menu(const QPoint& pos) { show_capture_menu(*this, OutlineKind::forest, pos); }
+void DrawingWidget::_show_grass_context_menu(const QPoint& pos) { show_capture_menu(*this, OutlineKind::grass, pos); }
+void DrawingWidget::_show_lawn_context_menu(const QPoint& pos) { show_capture_menu(*this, OutlineKind::lawn, pos); }
+void DrawingWidget::_show_stone_context_menu(const QPoint& pos) { show_capture_menu(*this, OutlineKind::stone, pos); }
+void DrawingWidget::_show_bush_context_menu(const QPoint& pos) { show_capture_menu(*this, OutlineKind::bush, pos); }
+
+void DrawingWidget::_finalize_forest_contour() { finalize(*this, OutlineKind::forest); }
+void DrawingWidget::_finalize_grass_contour() { finalize(*this, OutlineKind::grass); }
+void DrawingWidget::_finalize_lawn_contour() { finalize(*this, OutlineKind::lawn); }
+void DrawingWidget::_finalize_stone_contour() { finalize(*this, OutlineKind::stone); }
+void DrawingWidget::_finalize_bush_contour() { finalize(*this, OutlineKind::bush); }
+
+void DrawingWidget::outline_capture_press(OutlineKind kind, const QPoint& click) {
+    const auto found = find_nearest_point(click);
+    if (!found || !found->point) return;
+    korvel::PointList& picked = (this->*row_of(kind).state).selected_points;
+    if (picked.size() >= 3 && found->point == picked.front()) {
+        finalize(*this, kind);
+        return;
+    }
+    // A consecutive repeat is ignored; a point picked earlier may come again.
+    if (picked.empty() || picked.back() != found->point) picked.push_back(found->point);
+    refresh_view();
+}

@@ -1,29 +1,50 @@
 // The captures of the linear symbols between an upper and a lower edge:
 // cliff, rock, unfortified and fortified slope. One capture procedure, one
-// row of the kinds table per symbol.
+// row of the kinds table per symbol: its flag and state on the canvas, its
+// texts (symbol_kinds.cpp), whether a repeated click counts, and what makes
+// the symbol and its create command once both edges are captured.
+#include <QMessageBox>
+#include <QStatusBar>
 #include <array>
+#include <exception>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "symbols/editor/symbol_kinds.h"
 
 namespace {
 
 using W = DrawingWidget;
 
+// The generated symbol of both edges in its create command; null when the
+// edges make no symbol. May throw: the capture swallows it.
+using MakeCommand = korvel::CommandPtr (*)(MainWindow& window, const korvel::PointList& upper,
+                                           const korvel::PointList& lower);
+
+korvel::CommandPtr make_cliff(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr make_rock(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr make_slope(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
+korvel::CommandPtr make_slope_fort(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
+
 struct TwoEdgeKindRow {
     TwoEdgeKind kind;
     bool W::*flag;
     TwoEdgeCaptureState W::*state;
+    MakeCommand make;
 };
 
 const std::array<TwoEdgeKindRow, 4> kTwoEdgeKinds = {{
-    {TwoEdgeKind::cliff, &W::cliff_mode, &W::cliff_capture},
-    {TwoEdgeKind::rock, &W::rock_mode, &W::rock_capture},
-    {TwoEdgeKind::slope, &W::slope_mode, &W::slope_capture},
-    {TwoEdgeKind::slope_fort, &W::slope_fort_mode, &W::slope_fort_capture},
+    {TwoEdgeKind::cliff, &W::cliff_mode, &W::cliff_capture, make_cliff},
+    {TwoEdgeKind::rock, &W::rock_mode, &W::rock_capture, make_rock},
+    {TwoEdgeKind::slope, &W::slope_mode, &W::slope_capture, make_slope},
+    {TwoEdgeKind::slope_fort, &W::slope_fort_mode, &W::slope_fort_capture, make_slope_fort},
 }};
 
 const TwoEdgeKindRow& row_of(TwoEdgeKind kind) { return kTwoEdgeKinds[static_cast<std::size_t>(kind)]; }
+
+void show_status(W& w, const QString& text) {
+    if (w.parent_window && w.parent_window->statusBar()) w.parent_window->statusBar()->showMessage(text);
+}
 
 void start_capture(W& w, TwoEdgeKind kind) {
     const TwoEdgeKindRow& row = row_of(kind);
@@ -31,15 +52,71 @@ void start_capture(W& w, TwoEdgeKind kind) {
     w.*row.flag = true;
     (w.*row.state).reset();
     w.setCursor(Qt::CrossCursor);
+    show_status(w, symbol_text(w.parent_window, two_edge_info(kind).status));
     w.refresh_view();
 }
 
+// The edges stay as they are until the next start empties them.
 void stop_capture(W& w, TwoEdgeKind kind) {
-    const TwoEdgeKindRow& row = row_of(kind);
-    w.*row.flag = false;
-    (w.*row.state).reset();
+    w.*row_of(kind).flag = false;
     w.setCursor(Qt::ArrowCursor);
+    if (w.parent_window && w.parent_window->statusBar()) w.parent_window->statusBar()->clearMessage();
     w.refresh_view();
+}
+
+korvel::PointList& current_edge(TwoEdgeCaptureState& s) { return s.state == "upper" ? s.upper_points : s.lower_points; }
+
+// The upper edge is done: the clicks go to the lower edge from now on.
+void begin_lower_edge(W& w, TwoEdgeKind kind) {
+    const TwoEdgeKindInfo& info = two_edge_info(kind);
+    (w.*row_of(kind).state).state = "lower";
+    show_status(w, symbol_text(w.parent_window, {"Постройте нижнюю бровку. ПКМ — меню.",
+                                                 "Build lower edge. RMB — menu.", "建立下邊緣。右鍵菜單。"}));
+    if (MainWindow* window = w.parent_window) {
+        QMessageBox box(QMessageBox::Information, symbol_text(window, info.lower_title),
+                        symbol_text(window, info.lower_text), QMessageBox::Ok, window);
+        window->run_message_box(box);
+    }
+    w.refresh_view();
+}
+
+// Both edges are done: the symbol is made and recorded; whatever happens,
+// the capture ends.
+void create_symbol(W& w, TwoEdgeKind kind) {
+    const TwoEdgeKindRow& row = row_of(kind);
+    const TwoEdgeCaptureState& s = w.*row.state;
+    if (MainWindow* window = w.parent_window) {
+        try {
+            if (korvel::CommandPtr command = row.make(*window, s.upper_points, s.lower_points))
+                window->execute_command(std::move(command));
+        } catch (const std::exception&) {
+        } catch (...) {
+        }
+    }
+    stop_capture(w, kind);
+}
+
+void finish_edge(W& w, TwoEdgeKind kind) {
+    TwoEdgeCaptureState& s = w.*row_of(kind).state;
+    if (current_edge(s).size() < 2) return;
+    if (s.state == "upper")
+        begin_lower_edge(w, kind);
+    else
+        create_symbol(w, kind);
+}
+
+void show_capture_menu(W& w, TwoEdgeKind kind, const QPoint& pos) {
+    const auto chosen = run_capture_menu(w, pos, kMenuFinish);
+    // A start elsewhere may have ended the capture while the menu was open.
+    if (!chosen || !(w.*row_of(kind).flag)) return;
+    if (*chosen == CaptureMenuEntry::undo) {
+        // Never back into the upper edge once the lower one is captured.
+        korvel::PointList& edge = current_edge(w.*row_of(kind).state);
+        if (!edge.empty()) edge.pop_back();
+        w.refresh_view();
+    } else if (*chosen == CaptureMenuEntry::third) {
+        finish_edge(w, kind);
+    }
 }
 
 }  // namespace
@@ -53,8 +130,18 @@ void DrawingWidget::stop_slope_mode() { stop_capture(*this, TwoEdgeKind::slope);
 void DrawingWidget::start_slope_fortified_mode() { start_capture(*this, TwoEdgeKind::slope_fort); }
 void DrawingWidget::stop_slope_fortified_mode() { stop_capture(*this, TwoEdgeKind::slope_fort); }
 
-void DrawingWidget::_show_cliff_context_menu(const QPoint&) {}
-void DrawingWidget::_show_rock_context_menu(const QPoint&) {}
-void DrawingWidget::_show_slope_context_menu(const QPoint&) {}
-void DrawingWidget::_show_slope_fort_context_menu(const QPoint&) {}
-void DrawingWidget::two_edge_capture_press(TwoEdgeKind, const QPoint&) {}
+void DrawingWidget::_show_cliff_context_menu(const QPoint& pos) { show_capture_menu(*this, TwoEdgeKind::cliff, pos); }
+void DrawingWidget::_show_rock_context_menu(const QPoint& pos) { show_capture_menu(*this, TwoEdgeKind::rock, pos); }
+void DrawingWidget::_show_slope_context_menu(const QPoint& pos) { show_capture_menu(*this, TwoEdgeKind::slope, pos); }
+void DrawingWidget::_show_slope_fort_context_menu(const QPoint& pos) {
+    show_capture_menu(*this, TwoEdgeKind::slope_fort, pos);
+}
+
+void DrawingWidget::two_edge_capture_press(TwoEdgeKind kind, const QPoint& click) {
+    const auto found = find_nearest_point(click);
+    if (!found || !found->point) return;
+    korvel::PointList& edge = current_edge(this->*row_of(kind).state);
+    if (!two_edge_info(kind).takes_repeated_point && !edge.empty() && edge.back() == found->point) return;
+    edge.push_back(found->point);
+    refresh_view();
+}

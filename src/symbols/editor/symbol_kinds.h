@@ -1,0 +1,57 @@
+#pragma once
+// What the editor shows of each map symbol kind: the texts of its menu
+// command, its capture and its capture menu, one row per kind. The two
+// families (linear symbols between two edges, area symbols in an outline)
+// share one capture procedure each; these rows are all that differs.
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "canvas/editor/mode_state.h"
+
+class DrawingWidget;
+class MainWindow;
+class QPoint;
+
+// One interface text in the three languages (UTF-8).
+struct SymbolText {
+    const char* ru;
+    const char* en;
+    const char* zh;
+};
+
+// The text in the window's current language (Russian without a window).
+QString symbol_text(const MainWindow* window, const SymbolText& text);
+
+struct TwoEdgeKindInfo {
+    TwoEdgeKind kind;
+    SymbolText title;        // the menu command's box and its name for repeat
+    SymbolText upper_text;   // box shown before the upper edge is captured
+    SymbolText status;       // status line while the upper edge is captured
+    SymbolText lower_title;  // box shown when the upper edge is finished
+    SymbolText lower_text;
+    // Cliffs and rocks take the same point again when it is clicked twice in
+    // a row; slopes ignore such a repeat.
+    bool takes_repeated_point;
+};
+
+struct OutlineKindInfo {
+    OutlineKind kind;
+    SymbolText title;  // the menu command's box, its name for repeat
+    SymbolText text;
+    SymbolText third_item;  // the capture menu's leaving entry
+    int preview_rgb[3];     // pen of the capture in progress
+};
+
+const TwoEdgeKindInfo& two_edge_info(TwoEdgeKind kind);
+const OutlineKindInfo& outline_info(OutlineKind kind);
+
+// The items of every capture menu but the outline captures' third one.
+inline constexpr SymbolText kMenuUndo{"Отменить", "Undo", "撤銷"};
+inline constexpr SymbolText kMenuContinue{"Продолжить", "Continue", "繼續"};
+inline constexpr SymbolText kMenuFinish{"Завершить", "Finish", "完成"};
+
+// The capture menu at a widget position: Undo, Continue and `third`, in the
+// theme's style. The entry chosen, or nothing when the menu was closed.
+enum class CaptureMenuEntry { undo, resume, third };
+std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const SymbolText& third);
