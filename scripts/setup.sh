@@ -11,6 +11,8 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-wqy-zenhei
   python3-ezdxf python3-matplotlib python3-numpy
+  libcairo2-dev libpango1.0-dev fonts-liberation2
+  gdal-bin qpdf poppler-utils assimp-utils python3-reportlab
 )
 missing=()
 for p in "${PKGS[@]}"; do

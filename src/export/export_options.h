@@ -1,0 +1,30 @@
+#pragma once
+// What every writer of the plan takes besides the scene and the target path:
+// the project texts, the View toggles (honoured by the PDF page) and the
+// language of the writer's own messages.
+//
+//   korvel::ExportOptions o;
+//   o.survey_scale = project.survey_scale;  // text, as typed
+//   o.project_name = project.project_name;
+//   std::string error = korvel::write_dxf(scene, o, "plan.dxf");   // empty: written
+//
+// Every writer streams into a temporary file beside the target and renames it
+// over the target only when the whole file is written: a failed export leaves
+// an older file as it was. A writer never writes a number that is not finite;
+// it fails with its own message instead.
+#include <string>
+
+#include "app/language.h"
+#include "model/project_file_format.h"
+
+namespace korvel {
+
+struct ExportOptions {
+    std::string survey_scale = "1000";
+    std::string project_name;
+    ViewSettings view;      // the nine stored View toggles
+    bool show_grid = true;  // the grid toggle (not stored in the project)
+    Language language = Language::Russian;
+};
+
+}  // namespace korvel

@@ -1,0 +1,77 @@
+#pragma once
+// Pieces the four writers share: the survey scale read from its text, the
+// names of the points generated along structural lines, the check that the
+// exported records hold only finite numbers, and a buffered text sink.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/language.h"
+#include "model/scene.h"
+
+namespace korvel {
+
+// The survey scale denominator S read from its text: 1000 when the text is
+// not a finite number.
+double survey_scale_number(const std::string& text);
+// S for the sizes of labels: as above, and 1000 as well for a value that is
+// not positive (a label of no height or turned over cannot be drawn).
+double label_scale_number(const std::string& text);
+
+// The names of the generated points of every structural line (cliff edge
+// records have none).
+std::unordered_set<std::string> generated_point_names(const Scene& scene);
+
+// Which records a writer reads, for the finiteness check.
+struct ExportedParts {
+    bool points = true, boundaries = true, tin = true, contours = true, structural_lines = true, symbols = true,
+         grid = true;
+};
+// The first record of the exported parts that holds a number which is not
+// finite, as a message in `lang`; empty when there is none. Missing point
+// references are not numbers and are skipped by the writers.
+std::string non_finite_problem(const Scene& scene, const ExportedParts& parts, Language lang);
+
+// A text buffer that goes to a file in chunks of about a megabyte. A failed
+// write throws std::runtime_error with the system's reason.
+class TextSink {
+public:
+    explicit TextSink(std::FILE* file) : file_(file) { buf_.reserve(kChunk + 4096); }
+    std::string& buffer() { return buf_; }
+    void put(std::string_view s) { buf_.append(s.data(), s.size()); }
+    void put(char c) { buf_.push_back(c); }
+    // Shortest round-trip real with a fraction (1000.0, 0.25, 1e-05); throws
+    // for a value that is not finite.
+    void real(double v);
+    void integer(long long v);
+    // Call between records: writes the buffer out once it is full.
+    void maybe_flush() {
+        if (buf_.size() >= kChunk) flush();
+    }
+    void flush();
+
+private:
+    static constexpr size_t kChunk = 1u << 20;
+    std::FILE* file_;
+    std::string buf_;
+};
+
+// The error thrown for a number that is not finite.
+[[noreturn]] void throw_non_finite();
+
+// Writes a file through a sink, atomically (see model/file_replace.h). The
+// result is empty on success, else "{path}: {reason}".
+std::string write_export_file(const std::filesystem::path& path, const std::function<void(TextSink&)>& produce);
+
+}  // namespace korvel
+
+namespace korvel {
+
+// `text` when it is valid UTF-8, else a copy with every invalid byte
+// replaced by U+FFFD, so that no writer emits a broken character.
+std::string_view valid_utf8(std::string_view text, std::string& scratch);
+
+}  // namespace korvel
