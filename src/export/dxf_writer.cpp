@@ -10,6 +10,7 @@
 #include "export/export_support.h"
 #include "export/stone_clip.h"
 #include "surface/elevation_contours.h"
+#include "symbols/symbol_scale.h"
 
 namespace korvel {
 
@@ -32,6 +33,8 @@ struct Plan {
     std::unordered_set<std::string> generated;
     std::vector<std::vector<Polyline>> smoothed;  // per contour record
     std::vector<std::vector<Ring>> stone_pieces;  // per stone area
+    // The nodes of the other area patterns, per kind in list order.
+    std::vector<dxf::AreaPattern> forest, grass, lawn, bushes;
 };
 
 std::vector<XY> plan_positions(const PointList& list) {
@@ -88,25 +91,6 @@ void structural_lines(Sink& out, const Plan& plan) {
     }
 }
 
-// Every stone piece as SOLIDs and as a path of the area's hatches, a new
-// hatch for every 1200 paths; the hatch follows the SOLIDs of its first piece.
-void stone_pieces(Sink& out, const std::vector<Ring>& pieces) {
-    const Style solid{"Stones", 7};
-    constexpr size_t kPathsPerHatch = 1200;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const Ring& p = pieces[i];
-        for (size_t j = 1; j + 1 < p.size(); ++j) {
-            const XY corners[4] = {p[0], p[j], p[j + 1], p[j + 1]};
-            out.solid(solid, corners);
-        }
-        if (i % kPathsPerHatch == 0) {
-            std::vector<const std::vector<XY>*> paths;
-            for (size_t j = i; j < std::min(pieces.size(), i + kPathsPerHatch); ++j) paths.push_back(&pieces[j]);
-            out.hatch(solid, 2, paths);
-        }
-    }
-}
-
 void areas(Sink& out, const Plan& plan) {
     const Scene& s = plan.s;
     auto outline = [&](const AreaSymbol& a, const char* layer) {
@@ -116,17 +100,16 @@ void areas(Sink& out, const Plan& plan) {
         out.lwpolyline(Style{layer, 7, -1, kThin, true}, ring, 0.0);
         return true;
     };
-    for (const AreaSymbol& a : s.forest_areas)
-        if (outline(a, "Vegetation")) dxf::forest_pattern(out, a, plan.k);
-    for (const AreaSymbol& a : s.grass_areas)
-        if (outline(a, "Vegetation")) dxf::grass_pattern(out, a, plan.k);
-    for (const AreaSymbol& a : s.lawn_areas)
-        if (outline(a, "Vegetation")) dxf::lawn_pattern(out, a, plan.k);
-    size_t stone = 0;
-    for (const AreaSymbol& a : s.stone_areas)
-        if (outline(a, "Stones")) stone_pieces(out, plan.stone_pieces[stone++]);
-    for (const AreaSymbol& a : s.bush_areas)
-        if (outline(a, "Vegetation")) dxf::bush_pattern(out, a, plan.k);
+    auto glyph_areas = [&](const std::vector<AreaSymbol>& list, const std::vector<dxf::AreaPattern>& patterns) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (outline(list[i], "Vegetation")) dxf::write_glyphs(out, patterns[i]);
+    };
+    glyph_areas(s.forest_areas, plan.forest);
+    glyph_areas(s.grass_areas, plan.grass);
+    glyph_areas(s.lawn_areas, plan.lawn);
+    for (size_t i = 0; i < s.stone_areas.size(); ++i)
+        if (outline(s.stone_areas[i], "Stones")) dxf::write_stone_pieces(out, plan.stone_pieces[i]);
+    glyph_areas(s.bush_areas, plan.bushes);
 }
 
 struct LinearKind {
@@ -231,9 +214,10 @@ dxf::Extent extent_of(const Scene& s) {
 
 std::vector<Ring> cut_stones(const AreaSymbol& area, double k) {
     Ring outline = plan_positions(area.contour);
-    dxf::StoneClipper clipper(outline);
     std::vector<Ring> pieces;
-    for (const std::array<XY, 3>& t : dxf::stone_triangles(area, k)) {
+    if (outline.size() < 3) return pieces;
+    dxf::StoneClipper clipper(outline);
+    for (const std::array<XY, 3>& t : dxf::stone_triangles(dxf::area_pattern_nodes(area, AreaKind::Stones, k))) {
         const dxf::Triangle tri = {t[0], t[1], t[2]};
         clipper.clip(tri, pieces);
     }
@@ -248,7 +232,7 @@ std::string write_dxf(const Scene& scene, const ExportOptions& options, const st
 
     Plan plan(scene);
     plan.h = 1.6 * label_scale_number(options.survey_scale) / 1000.0;
-    plan.k = std::max(1.0, survey_scale_number(options.survey_scale)) / 1000.0;
+    plan.k = symbol_scale_factor(options.survey_scale);
     plan.generated = generated_point_names(scene);
     plan.smoothed.reserve(scene.elevation_contours.size());
     for (const ElevationContour& c : scene.elevation_contours) {
@@ -257,8 +241,14 @@ std::string write_dxf(const Scene& scene, const ExportOptions& options, const st
         for (const Polyline& line : c.polylines) lines.push_back(_chaikin_smooth(line, 1));
         plan.smoothed.push_back(std::move(lines));
     }
-    for (const AreaSymbol& a : scene.stone_areas)
-        if (plan_positions(a.contour).size() >= 3) plan.stone_pieces.push_back(cut_stones(a, plan.k));
+    for (const AreaSymbol& a : scene.stone_areas) plan.stone_pieces.push_back(cut_stones(a, plan.k));
+    auto nodes = [&](const std::vector<AreaSymbol>& list, AreaKind kind, std::vector<dxf::AreaPattern>& out) {
+        for (const AreaSymbol& a : list) out.push_back(dxf::area_pattern_nodes(a, kind, plan.k));
+    };
+    nodes(scene.forest_areas, AreaKind::Forest, plan.forest);
+    nodes(scene.grass_areas, AreaKind::Grass, plan.grass);
+    nodes(scene.lawn_areas, AreaKind::Lawn, plan.lawn);
+    nodes(scene.bush_areas, AreaKind::Bushes, plan.bushes);
 
     Sink counter(nullptr);
     entities(counter, plan);

@@ -6,6 +6,7 @@
 #include "export/export_support.h"
 #include "export/geojson_layout.h"
 #include "export/geojson_patterns.h"
+#include "symbols/symbol_scale.h"
 
 namespace korvel {
 
@@ -85,7 +86,7 @@ bool write_outline(FeatureWriter& w, const AreaSymbol& a, std::initializer_list<
 std::string write_geojson(const Scene& scene, const ExportOptions& options, const std::filesystem::path& path) {
     std::string problem = non_finite_problem(scene, ExportedParts{}, options.language);
     if (!problem.empty()) return problem;
-    const double k = geojson::pattern_scale(options.survey_scale);
+    const double k = symbol_scale_factor(options.survey_scale);
 
     return write_export_file(path, [&](TextSink& out) {
         FeatureWriter w(out);
@@ -121,12 +122,12 @@ std::string write_geojson(const Scene& scene, const ExportOptions& options, cons
         }
         // 6-8. Forest, grass and stone areas with their patterns.
         for (const AreaSymbol& a : scene.forest_areas)
-            if (write_outline(w, a, {Prop::str("layer", "Vegetation")})) geojson::forest_pattern(w, a, k);
+            if (write_outline(w, a, {Prop::str("layer", "Vegetation")})) geojson::area_pattern_features(w, a, AreaKind::Forest, k);
         for (const AreaSymbol& a : scene.grass_areas)
-            if (write_outline(w, a, {Prop::str("layer", "Grass")})) geojson::grass_pattern(w, a, k);
+            if (write_outline(w, a, {Prop::str("layer", "Grass")})) geojson::area_pattern_features(w, a, AreaKind::Grass, k);
         for (const AreaSymbol& a : scene.stone_areas)
             if (write_outline(w, a, {Prop::str("layer", "Stones"), Prop::str("symbol", "stones_area")}))
-                geojson::stone_pattern(w, a, k);
+                geojson::area_pattern_features(w, a, AreaKind::Stones, k);
         // 9-12. Linear symbols.
         for (const LinearKind& kind : kLinearKinds)
             for (const LinearSymbol& s : scene.*kind.list)
@@ -134,10 +135,10 @@ std::string write_geojson(const Scene& scene, const ExportOptions& options, cons
         // 13-14. Bush and lawn areas.
         for (const AreaSymbol& a : scene.bush_areas)
             if (write_outline(w, a, {Prop::str("layer", "Vegetation"), Prop::str("symbol", "bush_area")}))
-                geojson::bush_pattern(w, a, k);
+                geojson::area_pattern_features(w, a, AreaKind::Bushes, k);
         for (const AreaSymbol& a : scene.lawn_areas)
             if (write_outline(w, a, {Prop::str("layer", "Vegetation"), Prop::str("symbol", "lawn_area")}))
-                geojson::lawn_pattern(w, a, k);
+                geojson::area_pattern_features(w, a, AreaKind::Lawn, k);
         // 15. Grid crosses.
         for (const EastNorth& g : scene.grid_nodes)
             w.point({g.east, g.north, 0.0}, {Prop::str("layer", "Grid"), Prop::str("symbol", "grid_cross")});

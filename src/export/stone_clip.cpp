@@ -111,10 +111,13 @@ Ring clip_sutherland_hodgman(const Triangle& tri, const Ring& outline) {
     Ring poly(tri, tri + 3);
     const size_t n = outline.size();
     if (n < 3) return {};
+    // The shoelace sum taken about the first corner: the same area, without
+    // the cancellation of large survey coordinates.
     double area2 = 0.0;
+    const XY o = outline[0];
     for (size_t i = 0; i < n; ++i) {
         const XY &a = outline[i], &b = outline[(i + 1) % n];
-        area2 += a.x * b.y - b.x * a.y;
+        area2 += (a.x - o.x) * (b.y - o.y) - (b.x - o.x) * (a.y - o.y);
     }
     const bool ccw = area2 > 0.0;
     for (size_t i = 0; i < n && !poly.empty(); ++i) {
