@@ -6,6 +6,7 @@
 #include <random>
 
 #include "symbols/area_patterns.h"
+#include "symbols/linear_strokes.h"
 
 namespace {
 
@@ -73,6 +74,48 @@ void BM_AreaPatterns(benchmark::State& state) {
 BENCHMARK(BM_AreaPatterns)
     ->ArgsProduct({{-1, 0, 1, 2, 3, 4}, {0, 1}})
     ->ArgNames({"kind", "place"})
+    ->Unit(benchmark::kMillisecond);
+
+// A 2 km cliff: a wavy brow with a vertex every 2 m and a foot 5 to 15 m
+// below it with a vertex every 3 m, as a surveyor would capture them.
+struct Cliff {
+    korvel::PointList upper, lower;
+};
+
+const Cliff& cliff() {
+    static const Cliff c = [] {
+        Cliff out;
+        auto y = [](double x) { return 30.0 * std::sin(x / 150.0) + 8.0 * std::sin(x / 23.0); };
+        for (int i = 0; i <= 1000; ++i) {
+            const double x = i * 2.0;
+            out.upper.push_back(korvel::make_point("u", 6000000.0 + y(x), 400000.0 + x, 0));
+        }
+        for (int i = 0; i <= 667; ++i) {
+            const double x = i * 3.0;
+            const double drop = 10.0 + 5.0 * std::sin(x / 71.0);
+            out.lower.push_back(korvel::make_point("l", 6000000.0 + y(x) - drop, 400000.0 + x, 0));
+        }
+        return out;
+    }();
+    return c;
+}
+
+// range(0): the scale denominator; range(1): the kind.
+void BM_LinearStrokes(benchmark::State& state) {
+    const Cliff& c = cliff();
+    const double k = static_cast<double>(state.range(0)) / 1000.0;
+    const auto kind = static_cast<korvel::LinearKind>(state.range(1));
+    std::size_t strokes = 0;
+    for (auto _ : state) {
+        auto sym = korvel::make_linear_symbol(kind, c.upper, c.lower, k);
+        strokes = sym ? sym->strokes.size() : 0;
+        benchmark::DoNotOptimize(sym);
+    }
+    state.counters["strokes"] = static_cast<double>(strokes);
+}
+BENCHMARK(BM_LinearStrokes)
+    ->ArgsProduct({{500, 1000, 2000}, {0, 1, 2, 3}})
+    ->ArgNames({"scale", "kind"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
