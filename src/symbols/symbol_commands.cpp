@@ -1,0 +1,255 @@
+#include "symbols/symbol_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace korvel {
+
+namespace {
+
+bool is_edge_record_of(const StructuralLine& r, const LinearSymbol& s) {
+    return r.is_cliff_record() && r.upper == s.upper && r.lower == s.lower;
+}
+
+const char* linear_class(LinearKind k, bool create) {
+    switch (k) {
+        case LinearKind::Cliff:
+            return create ? "CliffCreateCommand" : "CliffDeleteCommand";
+        case LinearKind::Rock:
+            return create ? "RockCreateCommand" : "RockDeleteCommand";
+        case LinearKind::Slope:
+            return create ? "SlopeCreateCommand" : "SlopeDeleteCommand";
+        case LinearKind::SlopeFortified:
+            break;
+    }
+    return create ? "SlopeFortifiedCreateCommand" : "SlopeFortifiedDeleteCommand";
+}
+
+const char* area_word(AreaKind k) {
+    switch (k) {
+        case AreaKind::Forest:
+            return "Forest";
+        case AreaKind::Grass:
+            return "Grass";
+        case AreaKind::Bushes:
+            return "Bush";
+        case AreaKind::Lawn:
+            return "Lawn";
+        case AreaKind::Stones:
+            break;
+    }
+    return "Stone";
+}
+
+// Room for one more element, growing geometrically, so that two lists
+// changed together either both change or neither does.
+template <class T>
+void make_room(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(4, 2 * v.size()));
+}
+
+template <class T>
+void insert_at(std::vector<T>& v, std::size_t index, const T& value) {
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(index, v.size())), value);
+}
+
+}  // namespace
+
+const char* linear_create_name(LinearKind kind) {
+    switch (kind) {
+        case LinearKind::Cliff:
+            return "Создать обрыв";
+        case LinearKind::Rock:
+            return "Создать скалу";
+        case LinearKind::Slope:
+            return "Создать откос";
+        case LinearKind::SlopeFortified:
+            break;
+    }
+    return "Создать откос укреплённый";
+}
+
+const char* linear_delete_name(LinearKind kind) {
+    switch (kind) {
+        case LinearKind::Cliff:
+            return "Удалить обрыв";
+        case LinearKind::Rock:
+            return "Удалить скалу";
+        case LinearKind::Slope:
+            return "Удалить откос";
+        case LinearKind::SlopeFortified:
+            break;
+    }
+    return "Удалить откос укреплённый";
+}
+
+const char* area_add_name(AreaKind kind) {
+    switch (kind) {
+        case AreaKind::Forest:
+            return "Лес";
+        case AreaKind::Grass:
+            return "Трава";
+        case AreaKind::Bushes:
+            return "Кусты";
+        case AreaKind::Lawn:
+            return "Газон";
+        case AreaKind::Stones:
+            break;
+    }
+    return "Камни";
+}
+
+// ---------------------------------------------------------------------------
+
+LinearSymbolCreateCommand::LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project,
+                                                     LinearSymbol symbol, std::function<void()> repaint)
+    : Command(linear_create_name(kind)),
+      kind_(kind),
+      scene_(scene),
+      project_(project),
+      symbol_(std::move(symbol)),
+      repaint_(std::move(repaint)) {}
+
+std::string LinearSymbolCreateCommand::class_name() const { return linear_class(kind_, true); }
+
+void LinearSymbolCreateCommand::execute() {
+    auto& list = linear_symbols(scene_, kind_);
+    // Room first, so that the symbol and its edge record go in together.
+    make_room(list);
+    if (kind_ == LinearKind::Cliff) make_room(scene_.structural_lines);
+    index_ = list.size();
+    list.push_back(symbol_);
+    if (kind_ == LinearKind::Cliff) {
+        StructuralLine record;
+        record.type = "cliff";
+        record.upper = symbol_.upper;
+        record.lower = symbol_.lower;
+        scene_.structural_lines.push_back(std::move(record));
+    }
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+void LinearSymbolCreateCommand::undo() {
+    auto& list = linear_symbols(scene_, kind_);
+    if (index_ < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(index_));
+    if (kind_ == LinearKind::Cliff) {
+        auto& lines = scene_.structural_lines;
+        const auto it = std::find_if(lines.rbegin(), lines.rend(),
+                                     [&](const StructuralLine& r) { return is_edge_record_of(r, symbol_); });
+        if (it != lines.rend()) lines.erase(std::next(it).base());
+    }
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+// ---------------------------------------------------------------------------
+
+LinearSymbolDeleteCommand::LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project,
+                                                     std::size_t index, std::function<void()> repaint)
+    : Command(linear_delete_name(kind)),
+      kind_(kind),
+      scene_(scene),
+      project_(project),
+      index_(index),
+      repaint_(std::move(repaint)) {}
+
+std::string LinearSymbolDeleteCommand::class_name() const { return linear_class(kind_, false); }
+
+void LinearSymbolDeleteCommand::execute() {
+    auto& list = linear_symbols(scene_, kind_);
+    held_.reset();
+    held_record_.reset();
+    if (index_ >= list.size()) return;  // nothing changes, nothing is reported
+    held_ = list[index_];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index_));
+    if (kind_ == LinearKind::Cliff) {
+        // The deleted cliff's own edge record; a cliff without one (read from
+        // a project file, where the records come back as empty lines) takes
+        // the first cliff record, so that one record goes per cliff.
+        auto& lines = scene_.structural_lines;
+        auto it = std::find_if(lines.begin(), lines.end(),
+                               [&](const StructuralLine& r) { return is_edge_record_of(r, *held_); });
+        if (it == lines.end())
+            it = std::find_if(lines.begin(), lines.end(), [](const StructuralLine& r) { return r.is_cliff_record(); });
+        if (it != lines.end()) {
+            held_record_.emplace(static_cast<std::size_t>(it - lines.begin()), *it);
+            lines.erase(it);
+        }
+    }
+    project_.project_dirty = true;
+    if (kind_ == LinearKind::SlopeFortified)
+        std::printf("DEBUG: SlopeFortifiedDeleteCommand removed index=%zu; remaining=%zu\n", index_, list.size());
+    if (repaint_) repaint_();
+}
+
+void LinearSymbolDeleteCommand::undo() {
+    if (!held_) return;  // the index was outside the list: undo changes nothing
+    auto& list = linear_symbols(scene_, kind_);
+    make_room(list);
+    if (held_record_) make_room(scene_.structural_lines);
+    insert_at(list, index_, *held_);
+    if (held_record_) insert_at(scene_.structural_lines, held_record_->first, held_record_->second);
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+// ---------------------------------------------------------------------------
+
+AreaSymbolAddCommand::AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
+                                           std::function<void()> repaint)
+    : Command(area_add_name(kind)),
+      kind_(kind),
+      scene_(scene),
+      project_(project),
+      area_(std::move(area)),
+      repaint_(std::move(repaint)) {}
+
+std::string AreaSymbolAddCommand::class_name() const { return std::string("_Add") + area_word(kind_); }
+
+void AreaSymbolAddCommand::execute() {
+    area_symbols(scene_, kind_).push_back(area_);
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+void AreaSymbolAddCommand::undo() {
+    auto& list = area_symbols(scene_, kind_);
+    const auto it =
+        std::find_if(list.rbegin(), list.rend(), [&](const AreaSymbol& a) { return a.contour == area_.contour; });
+    if (it != list.rend()) list.erase(std::next(it).base());
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+// ---------------------------------------------------------------------------
+
+AreaSymbolDeleteCommand::AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
+                                                 std::function<void()> repaint)
+    : Command(kAreaDeleteName),
+      kind_(kind),
+      scene_(scene),
+      project_(project),
+      index_(index),
+      repaint_(std::move(repaint)) {}
+
+std::string AreaSymbolDeleteCommand::class_name() const { return std::string("_Del") + area_word(kind_); }
+
+void AreaSymbolDeleteCommand::execute() {
+    auto& list = area_symbols(scene_, kind_);
+    held_.reset();
+    if (index_ >= list.size()) return;
+    held_ = list[index_];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index_));
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+void AreaSymbolDeleteCommand::undo() {
+    if (!held_) return;
+    insert_at(area_symbols(scene_, kind_), index_, *held_);
+    project_.project_dirty = true;
+    if (repaint_) repaint_();
+}
+
+}  // namespace korvel
