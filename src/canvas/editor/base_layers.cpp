@@ -14,8 +14,8 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
-#include "canvas/point_label.h"
 #include "canvas/editor/point_sprites.h"
+#include "canvas/point_label.h"
 
 namespace {
 

@@ -180,12 +180,18 @@ QString DrawingWidget::capture_menu_style_sheet(bool dark) {
              QLatin1String(disabled));
 }
 
+QAction* DrawingWidget::exec_menu(QMenu& menu, const QPoint& pos) {
+    QAction* chosen =
+        parent_window ? parent_window->run_context_menu(menu, mapToGlobal(pos)) : menu.exec(mapToGlobal(pos));
+    return chosen && chosen->isEnabled() ? chosen : nullptr;
+}
+
 void DrawingWidget::show_context_menu(const QPoint& position) {
     if (!parent_window) return;
     try {
         QMenu menu(this);
         build_context_menu(menu);
-        parent_window->run_context_menu(menu, mapToGlobal(position));
+        exec_menu(menu, position);
     } catch (const std::exception& e) {
         log_menu_error(*this, readable_type_name(typeid(e)) + ": " + e.what());
     } catch (...) {

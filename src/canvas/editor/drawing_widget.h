@@ -21,6 +21,9 @@ class QMenu;
 class QPainter;
 struct PaintContext;
 struct SceneCacheKey;
+namespace korvel {
+class TinEdgeIndex;
+}
 class PointSprites;
 class LabelStamps;
 
@@ -281,6 +284,10 @@ public:
 
     // ---- General context menu (canvas/editor/context_menu.cpp) -------------------
     void show_context_menu(const QPoint& position);
+    // Runs a context menu at a widget position through the main window (whose
+    // hook answers it in tests); the chosen entry, already triggered, or null
+    // when the menu was dismissed or a disabled entry chosen.
+    QAction* exec_menu(QMenu& menu, const QPoint& pos);
     // Adds the repeat and the undo entries to `menu`.
     void build_context_menu(QMenu& menu);
     // Rewrites of the undo entry's command name, then the display table.
@@ -295,6 +302,12 @@ public:
     bool use_scene_cache = true;
     // Drops the image of the static layers; refresh_view() calls it.
     void invalidate_scene_cache();
+    // Drops the image of the mode overlays only. A mode whose state changed
+    // (a point picked, a preview shown) calls refresh_mode_view(): the scene
+    // layers are not painted again; a change of the scene needs
+    // refresh_view(). The press dispatch does it after every handled press.
+    void invalidate_mode_overlays();
+    void refresh_mode_view();
     // The pass as the widget shows it: the cached static layers, then the
     // layers that follow the pointer.
     void render_view(QPainter& painter);
@@ -302,6 +315,8 @@ public:
     void render_full_pass(QPainter& painter);
     // How many times the static layers have been painted into the image.
     int scene_cache_renders() const { return scene_cache_renders_; }
+    // How many times the overlays have been painted over the static layers.
+    int overlay_cache_renders() const { return overlay_cache_renders_; }
     bool is_dark() const;
 
     // ---- Base layer painters (canvas/editor/base_layers.cpp) ----------------------
@@ -315,7 +330,9 @@ public:
     // ---- Surface and symbol layer painters (surface/editor/surface_layers.cpp,
     // symbols/editor/linear_symbol_layers.cpp, symbols/editor/area_layers.cpp;
     // each at its place in the paint order) ----------------------------------
-    void draw_contour_selection(QPainter& painter, const PaintContext& ctx);
+    void draw_contour_selection(QPainter& painter, const PaintContext& ctx);  // both parts:
+    void draw_boundaries(QPainter& painter, const PaintContext& ctx);
+    void draw_contour_capture(QPainter& painter, const PaintContext& ctx);
     void draw_contours_for_delete(QPainter& painter, const PaintContext& ctx);
     void draw_cliff_capture(QPainter& painter, const PaintContext& ctx);
     void draw_rock_capture(QPainter& painter, const PaintContext& ctx);
@@ -326,6 +343,7 @@ public:
     void draw_slope_capture(QPainter& painter, const PaintContext& ctx);
     void draw_tin(QPainter& painter, const PaintContext& ctx);
     void draw_structural_lines(QPainter& painter, const PaintContext& ctx);
+    void draw_struct_line_selection(QPainter& painter, const PaintContext& ctx);
     void _draw_forest_symbols(QPainter& painter, const PaintContext& ctx);
     void draw_slope_fort_capture(QPainter& painter, const PaintContext& ctx);
     void _draw_grass_symbols(QPainter& painter, const PaintContext& ctx);
@@ -360,10 +378,20 @@ private:
     // Image of the static layers and what it was painted from.
     QImage scene_cache_;
     bool scene_cache_valid_ = false;
-    int scene_cache_last_layer_ = 0;
+    bool scene_cache_ok_ = true;  // false: the pass ended in a static layer
     int scene_cache_renders_ = 0;
+    // The static layers with the mode overlays, and a scratch image.
+    QImage overlay_cache_;
+    QImage overlay_scratch_;
+    bool overlay_cache_valid_ = false;
+    unsigned long overlay_cache_active_ = 0;
+    int overlay_cache_renders_ = 0;
     std::unique_ptr<PointSprites> point_sprites_;
     std::unique_ptr<LabelStamps> label_stamps_;
     std::unique_ptr<SceneCacheKey> scene_cache_key_;
-    void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last);
+    // Interior TIN edges for picking, rebuilt when the TIN changed.
+    mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
+    SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;
+    bool build_overlay_cache(PaintContext& ctx, qreal dpr);
+    void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last, int which);
 };

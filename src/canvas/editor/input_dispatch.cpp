@@ -206,8 +206,9 @@ void DrawingWidget::mousePressEvent(QMouseEvent* event) {
         default:
             break;
     }
-    // A mode may have changed what the static layers show (a pan does not).
-    if (handled && row.flag && event->button() != Qt::MiddleButton) invalidate_scene_cache();
+    // The mode's state may have changed (a pan changes none); a change of
+    // the scene comes with its command's refresh_view().
+    if (handled && row.flag && event->button() != Qt::MiddleButton) invalidate_mode_overlays();
     if (!handled) QWidget::mousePressEvent(event);
 }
 
@@ -220,7 +221,10 @@ void DrawingWidget::mouseMoveEvent(QMouseEvent* event) {
         update();
     } else if (zoom_window_mode) {
         mouse_position = pos;
-        if (zoom_window_active) zoom_window_end = pos;
+        if (zoom_window_active) {
+            zoom_window_end = pos;
+            invalidate_mode_overlays();  // the rectangle follows the pointer
+        }
         update();
     } else {
         // Every other state, boundary capture included: a pan step while the

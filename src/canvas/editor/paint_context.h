@@ -2,8 +2,11 @@
 // What one paint pass reads, gathered once at its start: the scene, the
 // transform (built once for the whole pass), the theme and the view toggles.
 #include <QSize>
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "canvas/view_transform.h"
 #include "model/scene.h"
@@ -29,6 +32,36 @@ struct ViewToggles {
 
 ViewToggles read_view_toggles(const MainWindow* window);
 
+// Tiles of 16 × 16 pixels that a partial repaint must paint exactly; the
+// heavy painters skip what touches none of them.
+struct TileMask {
+    static constexpr int kTile = 16;
+    int columns = 0, rows = 0;
+    std::vector<std::uint8_t> marked;
+    void reset(int width, int height) {
+        columns = (width + kTile - 1) / kTile;
+        rows = (height + kTile - 1) / kTile;
+        marked.assign(static_cast<std::size_t>(columns) * rows, 0);
+    }
+    bool any() const { return std::find(marked.begin(), marked.end(), 1) != marked.end(); }
+    void mark_pixel(int x, int y) {
+        if (x < 0 || y < 0) return;
+        const int c = x / kTile, r = y / kTile;
+        if (c < columns && r < rows) marked[static_cast<std::size_t>(r) * columns + c] = 1;
+    }
+    // True when the box (screen pixels, inclusive) touches a marked tile.
+    bool touches(double x0, double y0, double x1, double y1) const {
+        if (!(x1 >= 0 && y1 >= 0 && x0 < columns * kTile && y0 < rows * kTile)) return false;
+        const int c0 = std::max(0, static_cast<int>(x0) / kTile),
+                  c1 = std::min(columns - 1, static_cast<int>(x1) / kTile);
+        const int r0 = std::max(0, static_cast<int>(y0) / kTile), r1 = std::min(rows - 1, static_cast<int>(y1) / kTile);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (marked[static_cast<std::size_t>(r) * columns + c]) return true;
+        return false;
+    }
+};
+
 struct PaintContext {
     const MainWindow* window = nullptr;
     const korvel::Scene* scene = nullptr;            // null without a main window
@@ -37,16 +70,22 @@ struct PaintContext {
     ViewToggles toggles;
     int width = 0;
     int height = 0;
+    // Set during a partial repaint: only what touches these tiles counts.
+    const TileMask* cull = nullptr;
     bool has_points() const { return scene && !scene->points.empty() && transform.has_value(); }
+    // Whether something whose screen box (inclusive, pen included) is
+    // (x0, y0)-(x1, y1) can change a pixel this pass paints.
+    bool visible(double x0, double y0, double x1, double y1) const {
+        if (!(x1 >= -2 && y1 >= -2 && x0 <= width + 2 && y0 <= height + 2)) return false;
+        return !cull || cull->touches(x0, y0, x1, y1);
+    }
 };
 
 PaintContext make_paint_context(const DrawingWidget& widget);
 
-// Everything a static layer reads besides the scene's contents and the state
-// of the modes: every command announces a change of the scene through
-// refresh_view(), the press dispatch drops the image after a mode took a
-// press, and a mode that changes what it draws at any other time calls
-// refresh_view() too.
+// Everything a static layer reads besides the scene's contents (the static
+// layers read no mode state): every command announces a change of the scene
+// through refresh_view().
 struct SceneCacheKey {
     QSize size;
     qreal device_pixel_ratio = 1.0;
@@ -56,12 +95,9 @@ struct SceneCacheKey {
     std::string survey_scale;
     const void* points_data = nullptr;
     size_t counts[16] = {};
-    unsigned long mode_bits = 0;
-    int last_layer = 0;
     bool operator==(const SceneCacheKey& o) const {
         if (size != o.size || device_pixel_ratio != o.device_pixel_ratio || !(view == o.view) ||
-            !(toggles == o.toggles) || dark != o.dark || survey_scale != o.survey_scale ||
-            points_data != o.points_data || mode_bits != o.mode_bits || last_layer != o.last_layer)
+            !(toggles == o.toggles) || dark != o.dark || survey_scale != o.survey_scale || points_data != o.points_data)
             return false;
         for (int i = 0; i < 16; ++i)
             if (counts[i] != o.counts[i]) return false;

@@ -1,10 +1,10 @@
 // The paint pass: one fixed list of layers, each with the condition that
 // gates it. Layers that do not follow the pointer are painted into an
 // off-screen image that is kept until the scene, the view, the toggles or the
-// theme change; a pointer move only copies that image and paints the cursor
-// and the mode overlays over it, and a pan step copies it shifted. Each layer
-// starts from a fresh painter state, so the cached and the direct pass paint
-// the very same pixels.
+// theme change; the mode overlays are painted over a copy of it; a pointer
+// move only copies the result and paints the cursor over it, and a pan step
+// copies it shifted. Each layer starts from a fresh painter state, so the
+// cached and the direct pass paint the very same pixels.
 #include <QAction>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -31,55 +32,64 @@ struct Layer {
     Condition condition;
     Draw draw;
     bool guarded;  // a failure abandons this layer only
+    bool overlay;  // draws the state of a mode, not the scene
 };
 
 using W = DrawingWidget;
 using C = PaintContext;
 bool symbols_on(const C& c) { return c.scene && c.toggles.symbols; }
+bool struct_lines_on(const C& c) { return c.scene && !c.scene->structural_lines.empty() && c.toggles.structure_lines; }
 
+// Layers marked as mode overlays draw the state of an interaction mode; the
+// others draw the scene. Two rows share the numbers 4 and 14: the boundaries
+// and the boundary capture, the structural lines and the line picked for
+// deletion; each pair is drawn in that order, as one layer would draw it.
 // clang-format off
-const std::array<Layer, 33> kLayers = {{
-    { 1, "background",                 [](const W&, const C&) { return true; },                                            &W::draw_background,              false},
-    { 2, "points and labels",          [](const W&, const C& c) { return c.has_points() && c.toggles.points; },             &W::draw_points,                  false},
-    { 3, "zoom-window rectangle",      [](const W& w, const C&) { return w.zoom_window_active; },                           &W::draw_zoom_window,             false},
-    { 4, "boundaries and capture",     [](const W&, const C& c) { return c.toggles.surface_contours; },                     &W::draw_contour_selection,       false},
-    { 5, "boundaries for deletion",    [](const W& w, const C&) { return w.delete_contour_mode; },                          &W::draw_contours_for_delete,     false},
-    { 6, "cliff capture",              [](const W& w, const C&) { return w.cliff_mode; },                                   &W::draw_cliff_capture,           false},
-    { 7, "rock capture",               [](const W& w, const C&) { return w.rock_mode; },                                    &W::draw_rock_capture,            false},
-    { 8, "cliff symbols",              [](const W&, const C& c) { return symbols_on(c) && !c.scene->cliff_symbols.empty(); },           &W::draw_cliff_symbols,           true},
-    { 9, "rock symbols",               [](const W&, const C& c) { return symbols_on(c) && !c.scene->rock_symbols.empty(); },            &W::draw_rock_symbols,            true},
-    {10, "unfortified slopes",         [](const W&, const C& c) { return symbols_on(c) && !c.scene->slope_symbols.empty(); },           &W::draw_slope_symbols,           true},
-    {11, "fortified slopes",           [](const W&, const C& c) { return symbols_on(c) && !c.scene->slope_fortified_symbols.empty(); }, &W::draw_slope_fortified_symbols, true},
-    {12, "unfortified slope capture",  [](const W& w, const C&) { return w.slope_mode; },                                   &W::draw_slope_capture,           false},
-    {13, "TIN",                        [](const W&, const C& c) { return c.scene && !c.scene->tin_triangles.empty() && c.toggles.tin_surface; },          &W::draw_tin,               false},
-    {14, "structural lines",           [](const W&, const C& c) { return c.scene && !c.scene->structural_lines.empty() && c.toggles.structure_lines; },  &W::draw_structural_lines,  false},
-    {15, "forest areas",               [](const W&, const C& c) { return symbols_on(c) && !c.scene->forest_areas.empty(); },            &W::_draw_forest_symbols,         true},
-    {16, "fortified slope capture",    [](const W& w, const C&) { return w.slope_fort_mode; },                              &W::draw_slope_fort_capture,      false},
-    {17, "grass areas",                [](const W&, const C& c) { return symbols_on(c) && !c.scene->grass_areas.empty(); },             &W::_draw_grass_symbols,          true},
-    {18, "bush areas",                 [](const W&, const C& c) { return symbols_on(c) && !c.scene->bush_areas.empty(); },              &W::_draw_bush_symbols,           true},
-    {19, "stone areas",                [](const W&, const C& c) { return symbols_on(c) && !c.scene->stone_areas.empty(); },             &W::_draw_stone_symbols,          true},
-    {20, "lawn areas",                 [](const W&, const C& c) { return symbols_on(c) && !c.scene->lawn_areas.empty(); },              &W::_draw_lawn_symbols,           true},
-    {21, "forest outline capture",     [](const W& w, const C&) { return w.forest_contour_mode; },                          &W::_draw_forest_contour_preview, true},
-    {22, "grass outline capture",      [](const W& w, const C&) { return w.grass_contour_mode; },                           &W::_draw_grass_contour_preview,  true},
-    {23, "bush outline capture",       [](const W& w, const C&) { return w.bush_contour_mode; },                            &W::_draw_bush_contour_preview,   true},
-    {24, "stone outline capture",      [](const W& w, const C&) { return w.stone_contour_mode; },                           &W::_draw_stone_contour_preview,  true},
-    {25, "lawn outline capture",       [](const W& w, const C&) { return w.lawn_contour_mode; },                            &W::_draw_lawn_contour_preview,   true},
-    {26, "structural line capture",    [](const W& w, const C&) { return w.struct_line_active; },                           &W::draw_struct_line_capture,     false},
-    {27, "edge-flip preview",          [](const W& w, const C&) { return w.edit_edge_mode; },                               &W::draw_edge_flip_preview,       false},
-    {28, "elevation contours",         [](const W&, const C& c) { return c.scene && !c.scene->elevation_contours.empty() && c.toggles.contours; },       &W::draw_elevation_contours, false},
-    {29, "grid crosses",               [](const W&, const C& c) { return c.scene && c.toggles.grid && !c.scene->grid_nodes.empty(); },                   &W::draw_grid_crosses,       true},
-    {30, "cross cursor",               [](const W&, const C&) { return true; },                                            &W::draw_cross_cursor,            false},
-    {31, "rectangle deletion",         [](const W& w, const C&) { return w.delete_rect_mode; },                             &W::draw_delete_rect_selection,   false},
-    {32, "points picked for deletion", [](const W& w, const C&) { return w.delete_point_mode; },                            &W::draw_points_for_delete,       false},
-    {33, "rectangle-mode arrow",       [](const W& w, const C&) { return w.delete_rect_mode || w.zoom_window_mode || w.zoom_window_active; }, &W::draw_rect_mode_arrow, true},
+const std::array<Layer, 35> kLayers = {{
+    { 1, "background",                 [](const W&, const C&) { return true; },                                            &W::draw_background,              false, false},
+    { 2, "points and labels",          [](const W&, const C& c) { return c.has_points() && c.toggles.points; },             &W::draw_points,                  false, false},
+    { 3, "zoom-window rectangle",      [](const W& w, const C&) { return w.zoom_window_active; },                           &W::draw_zoom_window,             false, true},
+    { 4, "boundaries",                 [](const W&, const C& c) { return c.toggles.surface_contours; },                     &W::draw_boundaries,              false, false},
+    { 4, "boundary capture",           [](const W& w, const C& c) { return c.toggles.surface_contours && w.contour_selection_mode; }, &W::draw_contour_capture, false, true},
+    { 5, "boundaries for deletion",    [](const W& w, const C&) { return w.delete_contour_mode; },                          &W::draw_contours_for_delete,     false, true},
+    { 6, "cliff capture",              [](const W& w, const C&) { return w.cliff_mode; },                                   &W::draw_cliff_capture,           false, true},
+    { 7, "rock capture",               [](const W& w, const C&) { return w.rock_mode; },                                    &W::draw_rock_capture,            false, true},
+    { 8, "cliff symbols",              [](const W&, const C& c) { return symbols_on(c) && !c.scene->cliff_symbols.empty(); },           &W::draw_cliff_symbols,           true, false},
+    { 9, "rock symbols",               [](const W&, const C& c) { return symbols_on(c) && !c.scene->rock_symbols.empty(); },            &W::draw_rock_symbols,            true, false},
+    {10, "unfortified slopes",         [](const W&, const C& c) { return symbols_on(c) && !c.scene->slope_symbols.empty(); },           &W::draw_slope_symbols,           true, false},
+    {11, "fortified slopes",           [](const W&, const C& c) { return symbols_on(c) && !c.scene->slope_fortified_symbols.empty(); }, &W::draw_slope_fortified_symbols, true, false},
+    {12, "unfortified slope capture",  [](const W& w, const C&) { return w.slope_mode; },                                   &W::draw_slope_capture,           false, true},
+    {13, "TIN",                        [](const W&, const C& c) { return c.scene && !c.scene->tin_triangles.empty() && c.toggles.tin_surface; },          &W::draw_tin,               false, false},
+    {14, "structural lines",           [](const W&, const C& c) { return struct_lines_on(c); },                             &W::draw_structural_lines,        false, false},
+    {14, "structural line selection",  [](const W& w, const C& c) { return struct_lines_on(c) && w.struct_line_delete_active; }, &W::draw_struct_line_selection, false, true},
+    {15, "forest areas",               [](const W&, const C& c) { return symbols_on(c) && !c.scene->forest_areas.empty(); },            &W::_draw_forest_symbols,         true, false},
+    {16, "fortified slope capture",    [](const W& w, const C&) { return w.slope_fort_mode; },                              &W::draw_slope_fort_capture,      false, true},
+    {17, "grass areas",                [](const W&, const C& c) { return symbols_on(c) && !c.scene->grass_areas.empty(); },             &W::_draw_grass_symbols,          true, false},
+    {18, "bush areas",                 [](const W&, const C& c) { return symbols_on(c) && !c.scene->bush_areas.empty(); },              &W::_draw_bush_symbols,           true, false},
+    {19, "stone areas",                [](const W&, const C& c) { return symbols_on(c) && !c.scene->stone_areas.empty(); },             &W::_draw_stone_symbols,          true, false},
+    {20, "lawn areas",                 [](const W&, const C& c) { return symbols_on(c) && !c.scene->lawn_areas.empty(); },              &W::_draw_lawn_symbols,           true, false},
+    {21, "forest outline capture",     [](const W& w, const C&) { return w.forest_contour_mode; },                          &W::_draw_forest_contour_preview, true, true},
+    {22, "grass outline capture",      [](const W& w, const C&) { return w.grass_contour_mode; },                           &W::_draw_grass_contour_preview,  true, true},
+    {23, "bush outline capture",       [](const W& w, const C&) { return w.bush_contour_mode; },                            &W::_draw_bush_contour_preview,   true, true},
+    {24, "stone outline capture",      [](const W& w, const C&) { return w.stone_contour_mode; },                           &W::_draw_stone_contour_preview,  true, true},
+    {25, "lawn outline capture",       [](const W& w, const C&) { return w.lawn_contour_mode; },                            &W::_draw_lawn_contour_preview,   true, true},
+    {26, "structural line capture",    [](const W& w, const C&) { return w.struct_line_active; },                           &W::draw_struct_line_capture,     false, true},
+    {27, "edge-flip preview",          [](const W& w, const C&) { return w.edit_edge_mode; },                               &W::draw_edge_flip_preview,       false, true},
+    {28, "elevation contours",         [](const W&, const C& c) { return c.scene && !c.scene->elevation_contours.empty() && c.toggles.contours; },       &W::draw_elevation_contours, false, false},
+    {29, "grid crosses",               [](const W&, const C& c) { return c.scene && c.toggles.grid && !c.scene->grid_nodes.empty(); },                   &W::draw_grid_crosses,       true, false},
+    {30, "cross cursor",               [](const W&, const C&) { return true; },                                            &W::draw_cross_cursor,            false, false},
+    {31, "rectangle deletion",         [](const W& w, const C&) { return w.delete_rect_mode; },                             &W::draw_delete_rect_selection,   false, false},
+    {32, "points picked for deletion", [](const W& w, const C&) { return w.delete_point_mode; },                            &W::draw_points_for_delete,       false, false},
+    {33, "rectangle-mode arrow",       [](const W& w, const C&) { return w.delete_rect_mode || w.zoom_window_mode || w.zoom_window_active; }, &W::draw_rect_mode_arrow, true, false},
 }};
 // clang-format on
 
-// The last layer that never follows the pointer: the zoom-window rectangle
-// (layer 3) follows it while the window is open; the cursor (30) and the
-// layers after it always do.
-constexpr int kLastStaticLayer = 29;
-int last_static_layer(const DrawingWidget& w) { return w.zoom_window_active ? 2 : kLastStaticLayer; }
+// Layers up to this one are kept in images; the cursor (30) and the layers
+// after it follow the pointer and are painted at every repaint.
+constexpr int kLastCachedLayer = 29;
+constexpr int kLastLayer = 33;
+
+enum class Which { scene, overlays, all };
 
 struct LayerAbort {};
 
@@ -132,11 +142,23 @@ PaintContext make_paint_context(const DrawingWidget& widget) {
 
 bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_dark_theme; }
 
-void DrawingWidget::invalidate_scene_cache() { scene_cache_valid_ = false; }
+void DrawingWidget::invalidate_scene_cache() {
+    scene_cache_valid_ = false;
+    overlay_cache_valid_ = false;
+}
 
-void DrawingWidget::paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last) {
+void DrawingWidget::invalidate_mode_overlays() { overlay_cache_valid_ = false; }
+
+void DrawingWidget::refresh_mode_view() {
+    invalidate_mode_overlays();
+    update();
+}
+
+void DrawingWidget::paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last, int which) {
     for (const Layer& layer : kLayers) {
         if (layer.number < first || layer.number > last) continue;
+        if (which == static_cast<int>(Which::scene) && layer.overlay) continue;
+        if (which == static_cast<int>(Which::overlays) && !layer.overlay) continue;
         if (!layer.condition(*this, ctx)) continue;
         painter.save();
         try {
@@ -160,28 +182,59 @@ void DrawingWidget::render_full_pass(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     const PaintContext ctx = make_paint_context(*this);
     try {
-        paint_layers(painter, ctx, 1, static_cast<int>(kLayers.size()));
+        paint_layers(painter, ctx, 1, kLastLayer, static_cast<int>(Which::all));
     } catch (const LayerAbort&) {
         // What was drawn so far stays until the next repaint.
     }
 }
 
-void DrawingWidget::render_view(QPainter& painter) {
-    if (!use_scene_cache) {
-        render_full_pass(painter);
-        return;
-    }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const PaintContext ctx = make_paint_context(*this);
-    const int last = last_static_layer(*this);
+namespace {
 
+void prepare_image(QImage& image, const QSize& logical, qreal dpr) {
+    const QSize pixels = logical * dpr;
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+}
+
+// The tiles holding a pixel that the overlays painted, and those within two
+// pixels of one: an antialiased edge too faint to show in the overlay image
+// may still touch its neighbour.
+void mark_painted_tiles(const QImage& overlay, TileMask& mask) {
+    mask.reset(overlay.width(), overlay.height());
+    const int w = overlay.width(), h = overlay.height();
+    for (int y = 0; y < h; ++y) {
+        const quint32* row = reinterpret_cast<const quint32*>(overlay.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (!row[x]) continue;
+            // Whole empty stretches are skipped fast; a painted pixel marks
+            // its tile and the tiles two pixels around it.
+            for (int dy : {-2, 2})
+                for (int dx : {-2, 2}) mask.mark_pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+        }
+    }
+}
+
+void copy_marked_tiles(const QImage& from, QImage& to, const TileMask& mask) {
+    const int w = to.width(), h = to.height();
+    for (int r = 0; r < mask.rows; ++r)
+        for (int c = 0; c < mask.columns; ++c) {
+            if (!mask.marked[static_cast<std::size_t>(r) * mask.columns + c]) continue;
+            const int x0 = c * TileMask::kTile, x1 = std::min(w, x0 + TileMask::kTile);
+            const int y1 = std::min(h, (r + 1) * TileMask::kTile);
+            for (int y = r * TileMask::kTile; y < y1; ++y)
+                std::memcpy(to.scanLine(y) + 4 * x0, from.constScanLine(y) + 4 * x0, 4 * (x1 - x0));
+        }
+}
+
+}  // namespace
+
+SceneCacheKey DrawingWidget::scene_cache_key(const PaintContext& ctx, qreal dpr) const {
     SceneCacheKey key;
     key.size = size();
-    key.device_pixel_ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    key.device_pixel_ratio = dpr;
     key.view = view_state();
     key.toggles = ctx.toggles;
     key.dark = ctx.dark;
-    key.last_layer = last;
     if (ctx.scene) {
         const korvel::Scene& s = *ctx.scene;
         key.survey_scale = parent_window->project.survey_scale;
@@ -204,63 +257,121 @@ void DrawingWidget::render_view(QPainter& painter) {
                                  s.locked_edges.size()};
         std::copy(std::begin(counts), std::end(counts), key.counts);
     }
-    const bool flags[] = {contour_selection_mode,
-                          delete_contour_mode,
-                          delete_rect_mode,
-                          delete_point_mode,
-                          edit_height_mode,
-                          create_point_mode,
-                          delete_tin_mode,
-                          edit_edge_mode,
-                          struct_line_active,
-                          struct_line_delete_active,
-                          cliff_mode,
-                          rock_mode,
-                          slope_mode,
-                          slope_fort_mode,
-                          forest_contour_mode,
-                          grass_contour_mode,
-                          bush_contour_mode,
-                          stone_contour_mode,
-                          lawn_contour_mode,
-                          zoom_window_mode,
-                          zoom_window_active};
-    for (size_t i = 0; i < std::size(flags); ++i)
-        if (flags[i]) key.mode_bits |= 1ul << i;
+    return key;
+}
 
-    bool ok = true;
-    std::optional<QPoint> shift;
-    if (dragging && scene_cache_valid_ && scene_cache_key_) shift = pan_shift(*scene_cache_key_, key);
-    if (!shift && (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key))) {
-        const qreal dpr = key.device_pixel_ratio;
-        const QSize pixels = size() * dpr;
-        if (scene_cache_.size() != pixels) scene_cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        scene_cache_.setDevicePixelRatio(dpr);
-        QPainter cache_painter(&scene_cache_);
-        cache_painter.setRenderHint(QPainter::Antialiasing, true);
-        try {
-            paint_layers(cache_painter, ctx, 1, last);
-        } catch (const LayerAbort&) {
-            ok = false;
-        }
-        cache_painter.end();
-        scene_cache_key_ = std::make_unique<SceneCacheKey>(key);
-        scene_cache_valid_ = ok;
-        scene_cache_last_layer_ = last;
-        ++scene_cache_renders_;
+// The layers up to the grid in two images: the scene alone (kept until the
+// scene, the view, the toggles or the theme change) and the scene with the
+// mode overlays. The second starts as a copy of the first; only the tiles
+// that the overlays touch are painted again, every layer in its order, into
+// a scratch image whose heavy layers skip what misses those tiles, and
+// copied over. So a capture click repaints a few tiles, never the whole plan,
+// and every pixel is the one the full pass paints.
+void DrawingWidget::render_view(QPainter& painter) {
+    if (!use_scene_cache) {
+        render_full_pass(painter);
+        return;
     }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PaintContext ctx = make_paint_context(*this);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const SceneCacheKey key = scene_cache_key(ctx, dpr);
+
+    std::optional<QPoint> shift;
+    if (dragging && scene_cache_valid_ && scene_cache_ok_ && scene_cache_key_)
+        shift = pan_shift(*scene_cache_key_, key);
     if (shift && !shift->isNull()) {
         // What the shift uncovered shows the background until the release.
         painter.save();
         painter.setClipRegion(QRegion(rect()).subtracted(QRegion(rect().translated(*shift))));
         draw_background(painter, ctx);
         painter.restore();
+        painter.drawImage(*shift, overlay_cache_valid_ && overlay_cache_active_ ? overlay_cache_ : scene_cache_);
+        try {
+            paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
+        } catch (const LayerAbort&) {
+        }
+        return;
     }
-    painter.drawImage(shift.value_or(QPoint(0, 0)), scene_cache_);
-    if (!ok) return;  // the pass ended in a static layer
+    if (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key)) {
+        prepare_image(scene_cache_, size(), dpr);
+        QPainter cache_painter(&scene_cache_);
+        cache_painter.setRenderHint(QPainter::Antialiasing, true);
+        scene_cache_ok_ = true;
+        try {
+            paint_layers(cache_painter, ctx, 1, kLastCachedLayer, static_cast<int>(Which::scene));
+        } catch (const LayerAbort&) {
+            scene_cache_ok_ = false;
+        }
+        cache_painter.end();
+        scene_cache_key_ = std::make_unique<SceneCacheKey>(key);
+        scene_cache_valid_ = true;
+        overlay_cache_valid_ = false;
+        ++scene_cache_renders_;
+    }
+    if (!scene_cache_ok_) {
+        // The pass ended in a scene layer: what was drawn so far stays.
+        painter.drawImage(QPoint(0, 0), scene_cache_);
+        return;
+    }
+
+    unsigned long active = 0;
+    for (std::size_t i = 0; i < kLayers.size(); ++i)
+        if (kLayers[i].overlay && kLayers[i].condition(*this, ctx)) active |= 1ul << i;
+    const QImage* shown = &scene_cache_;
+    if (!active) overlay_cache_active_ = 0;
+    if (active) {
+        if (!overlay_cache_valid_ || overlay_cache_active_ != active) {
+            if (!build_overlay_cache(ctx, dpr)) {
+                render_full_pass(painter);
+                return;
+            }
+            overlay_cache_active_ = active;
+            overlay_cache_valid_ = true;
+        }
+        shown = &overlay_cache_;
+    }
+    painter.drawImage(QPoint(0, 0), *shown);
     try {
-        paint_layers(painter, ctx, last + 1, static_cast<int>(kLayers.size()));
+        paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
     } catch (const LayerAbort&) {
+    }
+}
+
+bool DrawingWidget::build_overlay_cache(PaintContext& ctx, qreal dpr) {
+    ++overlay_cache_renders_;
+    try {
+        // Where the overlays paint.
+        prepare_image(overlay_scratch_, size(), dpr);
+        overlay_scratch_.fill(Qt::transparent);
+        {
+            QPainter p(&overlay_scratch_);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            paint_layers(p, ctx, 1, kLastCachedLayer, static_cast<int>(Which::overlays));
+        }
+        TileMask mask;
+        mark_painted_tiles(overlay_scratch_, mask);
+        overlay_cache_ = scene_cache_;
+        if (!mask.any()) return true;
+        // The cull works in widget pixels; on a scaled device every tile is
+        // painted.
+        const bool cull = dpr == 1.0;
+        ctx.cull = cull ? &mask : nullptr;
+        prepare_image(overlay_scratch_, size(), dpr);
+        {
+            QPainter p(&overlay_scratch_);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            paint_layers(p, ctx, 1, kLastCachedLayer, static_cast<int>(Which::all));
+        }
+        ctx.cull = nullptr;
+        if (cull)
+            copy_marked_tiles(overlay_scratch_, overlay_cache_, mask);
+        else
+            overlay_cache_ = overlay_scratch_;
+        return true;
+    } catch (const LayerAbort&) {
+        ctx.cull = nullptr;
+        return false;
     }
 }
 

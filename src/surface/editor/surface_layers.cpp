@@ -1,15 +1,284 @@
 // Painters of the surface layers and of the surface modes' overlays:
 // boundaries, the TIN, structural lines, elevation contours, the edge-flip
 // preview and the point selections.
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+
+#include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
 
-void DrawingWidget::draw_contour_selection(QPainter&, const PaintContext&) {}        // 4: boundaries, capture
-void DrawingWidget::draw_contours_for_delete(QPainter&, const PaintContext&) {}      // 5
-void DrawingWidget::draw_tin(QPainter&, const PaintContext&) {}                      // 13
-void DrawingWidget::draw_structural_lines(QPainter&, const PaintContext&) {}         // 14
-void DrawingWidget::draw_struct_line_capture(QPainter&, const PaintContext&) {}      // 26
-void DrawingWidget::draw_edge_flip_preview(QPainter&, const PaintContext&) {}        // 27
-void DrawingWidget::draw_elevation_contours(QPainter&, const PaintContext&) {}       // 28
-void DrawingWidget::draw_delete_rect_selection(QPainter&, const PaintContext&) {}    // 31
-void DrawingWidget::draw_points_for_delete(QPainter&, const PaintContext&) {}        // 32
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kMagenta(255, 0, 255);
+const QColor kOrange(255, 140, 0);
+
+inline QPointF on_screen(const korvel::ViewTransform& t, const korvel::Point& p) {
+    return {t.screen_x(p.east), t.screen_y(p.north)};
+}
+inline QPointF screen_int(const korvel::ViewTransform& t, const korvel::Point& p) {
+    return QPointF(korvel::truncate_to_pixel(t.screen_x(p.east)), korvel::truncate_to_pixel(t.screen_y(p.north)));
+}
+
+// The screen positions of a list of points (null references skipped).
+QPolygonF screen_polyline(const korvel::ViewTransform& t, const korvel::PointList& points) {
+    QPolygonF out;
+    out.reserve(static_cast<int>(points.size()));
+    for (const auto& p : points)
+        if (p) out << on_screen(t, *p);
+    return out;
+}
+
+// Straight segments between consecutive vertices; the closing one too when asked.
+void draw_segments(QPainter& painter, const QPolygonF& poly, bool closed) {
+    for (int i = 0; i + 1 < poly.size(); ++i) painter.drawLine(poly[i], poly[i + 1]);
+    if (closed && poly.size() > 1) painter.drawLine(poly.back(), poly.front());
+}
+
+void draw_circles(QPainter& painter, const QPolygonF& centres, double radius) {
+    for (const QPointF& c : centres) painter.drawEllipse(c, radius, radius);
+}
+
+QColor struct_line_colour(bool dark) { return dark ? QColor(255, 105, 180) : QColor(255, 0, 255); }
+
+}  // namespace
+
+// ---- 4: boundaries and the boundary capture --------------------------------
+
+void DrawingWidget::draw_contour_selection(QPainter& painter, const PaintContext& ctx) {
+    draw_boundaries(painter, ctx);
+    if (contour_selection_mode) draw_contour_capture(painter, ctx);
+}
+
+void DrawingWidget::draw_boundaries(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    painter.setPen(QPen(kMagenta, 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const korvel::Boundary& ring : ctx.scene->completed_contours) {
+        if (ring.size() < 2) continue;
+        draw_segments(painter, screen_polyline(*ctx.transform, ring), true);
+    }
+}
+
+void DrawingWidget::draw_contour_capture(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const QPolygonF poly = screen_polyline(*ctx.transform, boundary_capture.selected_contour_points);
+    if (poly.isEmpty()) return;
+    painter.setPen(QPen(kRed, 3));
+    painter.setBrush(QColor(255, 0, 0, 100));
+    draw_circles(painter, poly, 6);
+    painter.setBrush(Qt::NoBrush);
+    if (poly.size() >= 2) {
+        painter.setPen(QPen(kRed, 2));
+        draw_segments(painter, poly, false);
+    }
+    if (poly.size() >= 3) {
+        painter.setPen(QPen(kRed, 1, Qt::DashLine));
+        painter.drawLine(poly.front(), poly.back());
+    }
+}
+
+// ---- 5: boundaries picked for deletion -------------------------------------
+
+void DrawingWidget::draw_contours_for_delete(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    painter.setPen(QPen(kRed, 3));
+    painter.setBrush(Qt::NoBrush);
+    for (const korvel::Boundary& ring : boundary_deletion.selected_contours_for_delete) {
+        if (ring.size() < 2) continue;
+        draw_segments(painter, screen_polyline(*ctx.transform, ring), true);
+    }
+}
+
+// ---- 13: TIN -----------------------------------------------------------------
+
+void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const korvel::ViewTransform& t = *ctx.transform;
+    painter.setPen(QPen(ctx.dark ? QColor(173, 216, 230) : QColor(100, 149, 237), 1));
+    painter.setBrush(Qt::NoBrush);
+    // Every triangle's three edges in order: a shared edge is drawn twice.
+    std::vector<QLineF> lines;
+    lines.reserve(3 * 4096);
+    for (const korvel::TinTriangle& tri : ctx.scene->tin_triangles) {
+        if (!tri.a || !tri.b || !tri.c) continue;
+        const QPointF a = on_screen(t, *tri.a), b = on_screen(t, *tri.b), c = on_screen(t, *tri.c);
+        const double x0 = std::min({a.x(), b.x(), c.x()}) - 2, x1 = std::max({a.x(), b.x(), c.x()}) + 2;
+        const double y0 = std::min({a.y(), b.y(), c.y()}) - 2, y1 = std::max({a.y(), b.y(), c.y()}) + 2;
+        if (!ctx.visible(x0, y0, x1, y1)) continue;
+        lines.emplace_back(a, b);
+        lines.emplace_back(b, c);
+        lines.emplace_back(c, a);
+        if (lines.size() >= 3 * 4096) {
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            lines.clear();
+        }
+    }
+    if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+// ---- 14: structural lines ----------------------------------------------------
+
+void DrawingWidget::draw_structural_lines(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const korvel::ViewTransform& t = *ctx.transform;
+    const auto& lines = ctx.scene->structural_lines;
+    painter.setPen(QPen(struct_line_colour(ctx.dark), 2));
+    painter.setBrush(Qt::NoBrush);
+    for (const korvel::StructuralLine& line : lines) draw_segments(painter, screen_polyline(t, line.base), false);
+
+    // Generated points, only of lines whose base points are all still there.
+    std::unordered_set<std::string> names;
+    bool filter = true;
+    try {
+        names.reserve(ctx.scene->points.size());
+        for (const auto& p : ctx.scene->points)
+            if (p) names.insert(p->name);
+    } catch (...) {
+        filter = false;
+    }
+    painter.setPen(QPen(ctx.dark ? QColor(255, 255, 150) : QColor(255, 255, 0), 2));
+    for (const korvel::StructuralLine& line : lines) {
+        if (filter && !line.base.empty()) {
+            bool whole = true;
+            for (const auto& p : line.base)
+                if (!p || !names.count(p->name)) whole = false;
+            if (!whole) continue;
+        }
+        for (const auto& g : line.generated)
+            if (g && (!filter || names.count(g->name))) painter.drawEllipse(on_screen(t, *g), 1.5, 1.5);
+    }
+}
+
+void DrawingWidget::draw_struct_line_selection(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    try {
+        const auto& index = struct_line_deletion.struct_line_selected_index;
+        const auto& lines = ctx.scene->structural_lines;
+        if (!index || *index >= lines.size()) return;
+        const QPolygonF poly = screen_polyline(*ctx.transform, lines[*index].base);
+        if (poly.size() < 2) return;
+        painter.setPen(QPen(kOrange, 4));
+        painter.setBrush(Qt::NoBrush);
+        draw_segments(painter, poly, false);
+    } catch (...) {
+    }
+}
+
+// ---- 26: structural line capture --------------------------------------------
+
+void DrawingWidget::draw_struct_line_capture(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const QPolygonF poly = screen_polyline(*ctx.transform, struct_line_capture.struct_line_points);
+    if (poly.isEmpty()) return;
+    painter.setPen(QPen(struct_line_colour(ctx.dark), 2));
+    painter.setBrush(Qt::NoBrush);
+    draw_segments(painter, poly, false);
+    painter.setPen(QPen(kRed, 3));
+    draw_circles(painter, poly, 6);
+}
+
+// ---- 27: edge-flip preview ---------------------------------------------------
+
+void DrawingWidget::draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points() || !edge_edit._edge_preview) return;
+    const EdgePreview& e = *edge_edit._edge_preview;
+    const korvel::ViewTransform& t = *ctx.transform;
+    painter.setBrush(Qt::NoBrush);
+    if (e.p1 && e.p2) {
+        painter.setPen(QPen(kOrange, 3));
+        painter.drawLine(on_screen(t, *e.p1), on_screen(t, *e.p2));
+    }
+    if (e.opp1 && e.opp2) {
+        painter.setPen(QPen(kMagenta, 2, Qt::DashLine));
+        painter.drawLine(on_screen(t, *e.opp1), on_screen(t, *e.opp2));
+    }
+}
+
+// ---- 28: elevation contours --------------------------------------------------
+
+void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    const korvel::ViewTransform& t = *ctx.transform;
+    QPen index_pen(QColor(80, 80, 80), ctx.dark ? 3 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen ordinary_pen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setBrush(Qt::NoBrush);
+    const QPen* current = nullptr;
+    std::vector<QPointF> s;
+    constexpr double tension = 0.5;
+    for (const korvel::ElevationContour& contour : ctx.scene->elevation_contours) {
+        const QPen& pen = contour.thick ? index_pen : ordinary_pen;
+        for (const korvel::Polyline& line : contour.polylines) {
+            if (line.size() < 2) continue;
+            s.clear();
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
+            for (const korvel::EastNorth& v : line) {
+                const QPointF q(t.screen_x(v.east), t.screen_y(v.north));
+                if (!s.empty())
+                    reach = std::max(reach, std::abs(q.x() - s.back().x()) + std::abs(q.y() - s.back().y()));
+                s.push_back(q);
+                x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x()), y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
+            }
+            // The curve stays within its control points, at most a sixth of
+            // two segments off the vertices.
+            const double m = reach / 3.0 + 3.0;
+            if (!ctx.visible(x0 - m, y0 - m, x1 + m, y1 + m)) continue;
+            if (current != &pen) painter.setPen(pen), current = &pen;
+            const std::size_t n = s.size();
+            if (n == 2) {
+                painter.drawLine(s[0], s[1]);
+                continue;
+            }
+            QPainterPath path(s[0]);
+            for (std::size_t i = 0; i + 1 < n; ++i) {
+                const QPointF& prev = i == 0 ? s[i] : s[i - 1];
+                const QPointF& next2 = i + 2 < n ? s[i + 2] : s[i + 1];
+                const QPointF c1 = s[i] + (s[i + 1] - prev) * tension / 6.0;
+                const QPointF c2 = s[i + 1] - (next2 - s[i]) * tension / 6.0;
+                path.cubicTo(c1, c2, s[i + 1]);
+            }
+            painter.drawPath(path);
+        }
+    }
+}
+
+// ---- 31, 32: point selections of the point deletion -------------------------
+
+void DrawingWidget::draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx) {
+    const RectDeletionState& r = rect_deletion;
+    const QColor yellow(255, 255, 0);
+    if (ctx.has_points() && !r.delete_rect_points.empty()) {
+        painter.setPen(QPen(yellow, 3));
+        painter.setBrush(QColor(255, 255, 0, 120));
+        for (const auto& p : r.delete_rect_points)
+            if (p) painter.drawEllipse(screen_int(*ctx.transform, *p), 8, 8);
+    }
+    if (!r.delete_rect_start || !r.delete_rect_end) return;
+    const QRect rect = QRect(*r.delete_rect_start, *r.delete_rect_end).normalized();
+    painter.setPen(QPen(yellow, 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+    painter.fillRect(rect, QColor(255, 255, 180, 80));
+    painter.setPen(QPen(ctx.dark ? yellow : QColor(0, 200, 0), 2));
+    painter.drawRect(rect);
+    if (ctx.has_points() && !r.delete_rect_points.empty()) {
+        painter.setPen(QPen(kRed, 3));
+        for (const auto& p : r.delete_rect_points)
+            if (p) painter.drawEllipse(screen_int(*ctx.transform, *p), 8, 8);
+    }
+}
+
+void DrawingWidget::draw_points_for_delete(QPainter& painter, const PaintContext& ctx) {
+    if (!ctx.has_points()) return;
+    painter.setPen(QPen(kRed, 3));
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& p : point_deletion.selected_points_for_delete)
+        if (p) painter.drawEllipse(screen_int(*ctx.transform, *p), 6, 6);
+}

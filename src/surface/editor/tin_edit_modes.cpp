@@ -1,38 +1,186 @@
 // The edge-editing and the TIN-deletion modes.
+#include <QMenu>
+#include <cstdio>
+#include <string>
+
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
+#include "model/command.h"
+#include "surface/edge_picking.h"
+#include "surface/elevation_contours.h"
+#include "surface/tin_edit_commands.h"
+
+using korvel_modes::clear_status;
+using korvel_modes::show_status;
+using korvel_modes::tr3;
+
+namespace {
+
+void trace(const std::string& line) { korvel::append_line_to_file("edgeflip_debug.log", line); }
+
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+double orient(const korvel::Point& a, const korvel::Point& b, const korvel::Point& c) {
+    return (b.east - a.east) * (c.north - a.north) - (b.north - a.north) * (c.east - a.east);
+}
+
+}  // namespace
+
+// ---- Edge editing ----------------------------------------------------------
 
 void DrawingWidget::start_edit_edge_mode() {
     _deactivate_all_modes();
     edit_edge_mode = true;
     edge_edit = {};
     setCursor(Qt::CrossCursor);
-    refresh_view();
+    setFocus();
+    activateWindow();
+    show_status(*this, QStringLiteral("Выберите ребро TIN (ЛКМ). ПКМ — выход"));
+    trace("[UI] start_edit_edge_mode enabled");
+    refresh_mode_view();
 }
 
 void DrawingWidget::stop_edit_edge_mode() {
     edit_edge_mode = false;
     edge_edit = {};
     setCursor(Qt::ArrowCursor);
-    refresh_view();
+    clear_status(*this);
+    trace("[UI] stop_edit_edge_mode disabled");
+    refresh_mode_view();
 }
 
-std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoint&) const { return std::nullopt; }
-void DrawingWidget::_show_edit_edge_confirm_menu(const QPoint&) {}
-void DrawingWidget::_apply_edge_flip_from_preview() { edge_edit = {}; }
-void DrawingWidget::edit_edge_press(const QPoint&) {}
+std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoint& screen_pt) const {
+    if (!parent_window) return std::nullopt;
+    const auto& triangles = parent_window->scene.tin_triangles;
+    if (triangles.empty()) return std::nullopt;
+    const auto transform = current_transform();
+    if (!transform) return std::nullopt;
+    const double tolerance = std::max(korvel::kEdgePickTolerance, snap_distance);
+    trace("[PICK] cursor_screen=(" + std::to_string(screen_pt.x()) + "," + std::to_string(screen_pt.y()) +
+          ") tol_px=" + fixed(tolerance, 1));
+    // The index of the interior edges is rebuilt whenever the TIN changed.
+    if (!edge_index_ || !edge_index_->matches(triangles))
+        edge_index_ = std::make_unique<korvel::TinEdgeIndex>(triangles);
+    const auto pick = edge_index_->pick(triangles, *transform, screen_pt.x(), screen_pt.y(), tolerance);
+    if (!pick) {
+        trace("[PICK] no edge within tol=" + fixed(tolerance, 1) + "px");
+        return std::nullopt;
+    }
+    trace("[PICK] chosen_dist_px=" + fixed(pick->distance, 2));
+    return EdgePreview{pick->p1, pick->p2, pick->i1, pick->i2, pick->opp1, pick->opp2};
+}
+
+void DrawingWidget::edit_edge_press(const QPoint& click) {
+    std::string line = "[CLICK] screen=(" + std::to_string(click.x()) + "," + std::to_string(click.y()) + ") world=";
+    if (const auto world = screen_to_world_coordinates(click))
+        line += "(N=" + fixed(world->first, 6) + ",E=" + fixed(world->second, 6) + ")";
+    else
+        line += "None";
+    trace(line);
+
+    const auto pick = _pick_shared_edge_at_screen(click);
+    if (!pick) {
+        trace("[PICK] none");
+        show_status(*this, QStringLiteral("Ребро не найдено. Кликните ближе к внутренней грани двух треугольников."),
+                    3000);
+        return;
+    }
+    const double o1 = orient(*pick->p1, *pick->p2, *pick->opp1), o2 = orient(*pick->p1, *pick->p2, *pick->opp2);
+    const double o3 = orient(*pick->opp1, *pick->opp2, *pick->p1), o4 = orient(*pick->opp1, *pick->opp2, *pick->p2);
+    if (!(o1 * o2 < 0 && o3 * o4 < 0)) {
+        trace("[PICK] non-convex");
+        show_status(*this, QStringLiteral("Четырёхугольник невыпуклый — изменить ребро нельзя."), 3000);
+        return;
+    }
+    trace("[PICK] edge_world=((E=" + fixed(pick->p1->east, 6) + ",N=" + fixed(pick->p1->north, 6) +
+          "),(E=" + fixed(pick->p2->east, 6) + ",N=" + fixed(pick->p2->north, 6) + ")) tri_idx=(" +
+          std::to_string(pick->i1) + "," + std::to_string(pick->i2) + ")");
+    if (const auto t = current_transform())
+        trace("[PICK] edge_screen=((" + fixed(t->screen_x(pick->p1->east), 1) + "," +
+              fixed(t->screen_y(pick->p1->north), 1) + "),(" + fixed(t->screen_x(pick->p2->east), 1) + "," +
+              fixed(t->screen_y(pick->p2->north), 1) + "))");
+    edge_edit._edge_preview = *pick;
+    refresh_mode_view();
+    _show_edit_edge_confirm_menu(click);
+}
+
+void DrawingWidget::_show_edit_edge_confirm_menu(const QPoint& pos) {
+    QMenu menu(this);
+    QAction* flip = menu.addAction(tr3(*this, "Изменить ребро", "Edit edge", "編輯邊"));
+    menu.addAction(tr3(*this, "Отмена", "Cancel", "取消"));
+    QAction* chosen = exec_menu(menu, pos);
+    if (chosen == flip) {
+        _apply_edge_flip_from_preview();
+        return;
+    }
+    edge_edit._edge_preview.reset();
+    refresh_mode_view();
+}
+
+void DrawingWidget::_apply_edge_flip_from_preview() {
+    MainWindow* w = parent_window;
+    const auto preview = edge_edit._edge_preview;
+    if (!w || !preview || w->scene.tin_triangles.empty() || !preview->p1 || !preview->p2 || !preview->opp1 ||
+        !preview->opp2) {
+        edge_edit._edge_preview.reset();
+        refresh_mode_view();
+        return;
+    }
+    const EdgePreview& e = *preview;
+    w->execute_command(std::make_unique<korvel::EdgeFlipCommand>(
+        w->scene, w->project, e.i1, e.i2, korvel::TinTriangle{e.opp1, e.p1, e.opp2},
+        korvel::TinTriangle{e.opp1, e.opp2, e.p2}, e.p1, e.p2, e.opp1, e.opp2, [this] { refresh_view(); }));
+    w->set_last_command(
+        QStringLiteral("Изменить ребро"), [w] { w->on_edit_edge_action_triggered(); }, false);
+    if (!w->scene.tin_triangles.empty())
+        korvel::regenerate_elevation_contours(w->scene, w->project, korvel::ContourRegeneration::WithFallbacks);
+    edge_edit._edge_preview.reset();
+    refresh_view();
+    stop_edit_edge_mode();  // one flip per activation
+}
+
+// ---- TIN deletion ----------------------------------------------------------
 
 void DrawingWidget::start_delete_tin_mode() {
     delete_tin_mode = true;
     setCursor(Qt::CrossCursor);
-    refresh_view();
+    show_status(*this, QStringLiteral("Укажите любое место внутри контура удаляемой поверхности (ЛКМ)"));
+    refresh_mode_view();
 }
 
 void DrawingWidget::stop_delete_tin_mode() {
     delete_tin_mode = false;
     setCursor(Qt::ArrowCursor);
-    refresh_view();
+    clear_status(*this);
+    refresh_mode_view();
 }
 
-void DrawingWidget::delete_tin_surface_at_coordinates(double, double) {}
-void DrawingWidget::delete_tin_press(const QPoint&) {}
+void DrawingWidget::delete_tin_press(const QPoint& click) {
+    const auto world = screen_to_world_coordinates(click);
+    if (!world) return;
+    delete_tin_surface_at_coordinates(world->first, world->second);
+}
+
+void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east) {
+    MainWindow* w = parent_window;
+    if (!w || w->scene.tin_triangles.empty() || w->scene.completed_contours.empty()) {
+        stop_delete_tin_mode();
+        return;
+    }
+    const auto target = korvel::boundary_containing(w->scene.completed_contours, north, east);
+    if (!target) {
+        stop_delete_tin_mode();
+        return;
+    }
+    auto kept = korvel::triangles_outside_boundary(w->scene.tin_triangles, w->scene.completed_contours[*target]);
+    w->execute_command(std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
+                                                                           [this] { refresh_view(); }));
+    w->set_last_command(
+        tr3(*this, "Удалить TIN", "Delete TIN", "刪除 TIN"), [w] { w->menu_surface_delete_tin(); }, true);
+    stop_delete_tin_mode();  // one click per activation
+}

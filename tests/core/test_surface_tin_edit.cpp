@@ -1,0 +1,134 @@
+// The edge flip and the deletion of the TIN inside a boundary: execute,
+// undo, redo, the locked edges and the contours.
+#include <gtest/gtest.h>
+
+#include "model/command.h"
+#include "surface/tin_edit_commands.h"
+
+namespace {
+
+using korvel::PointRef;
+using korvel::TinTriangle;
+
+struct Square : ::testing::Test {
+    korvel::Scene scene;
+    korvel::ProjectState project;
+    PointRef a = korvel::make_point("12", 0, 0, 10), b = korvel::make_point("3", 0, 10, 11),
+             c = korvel::make_point("7", 10, 10, 12.6), d = korvel::make_point("40", 10, 0, 10.2);
+    int repaints = 0;
+    void SetUp() override {
+        scene.points = {a, b, c, d};
+        scene.tin_triangles = {{a, b, c}, {a, c, d}};  // split by a-c
+    }
+    std::unique_ptr<korvel::EdgeFlipCommand> flip() {
+        // a-c becomes b-d: (opp1, p1, opp2) and (opp1, opp2, p2).
+        return std::make_unique<korvel::EdgeFlipCommand>(scene, project, 0, 1, TinTriangle{b, a, d},
+                                                         TinTriangle{b, d, c}, a, c, b, d, [this] { ++repaints; });
+    }
+};
+
+bool same(const TinTriangle& x, const TinTriangle& y) { return x.a == y.a && x.b == y.b && x.c == y.c; }
+
+TEST_F(Square, FlipReplacesBothTrianglesAndLocksTheNewEdge) {
+    auto cmd = flip();
+    EXPECT_EQ(cmd->name(), "Изменить ребро");
+    cmd->execute();
+    EXPECT_TRUE(same(scene.tin_triangles[0], {b, a, d}));
+    EXPECT_TRUE(same(scene.tin_triangles[1], {b, d, c}));
+    EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"3", "40"}}));
+    EXPECT_TRUE(project.project_dirty);
+    EXPECT_FALSE(scene.elevation_contours.empty());
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(Square, UndoRestoresTrianglesContoursAndLocks) {
+    scene.locked_edges = {{"12", "7"}, {"1", "2"}};  // the removed edge was locked
+    const auto before_locks = scene.locked_edges;
+    auto cmd = flip();
+    cmd->execute();
+    EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"1", "2"}, {"3", "40"}}));
+    cmd->undo();
+    EXPECT_TRUE(same(scene.tin_triangles[0], {a, b, c}));
+    EXPECT_TRUE(same(scene.tin_triangles[1], {a, c, d}));
+    EXPECT_EQ(scene.locked_edges, before_locks);
+    cmd->execute();  // redo
+    EXPECT_TRUE(same(scene.tin_triangles[0], {b, a, d}));
+    EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"1", "2"}, {"3", "40"}}));
+}
+
+TEST_F(Square, UndoOfAFlipLocksNothingThatWasNotLocked) {
+    auto cmd = flip();
+    cmd->execute();
+    cmd->undo();
+    EXPECT_TRUE(scene.locked_edges.empty());
+}
+
+TEST_F(Square, PositionsOutOfRangeAreLeftAlone) {
+    auto cmd = std::make_unique<korvel::EdgeFlipCommand>(scene, project, 0, 5, TinTriangle{b, a, d},
+                                                         TinTriangle{b, d, c}, a, c, b, d);
+    cmd->execute();
+    EXPECT_TRUE(same(scene.tin_triangles[0], {b, a, d}));
+    EXPECT_TRUE(same(scene.tin_triangles[1], {a, c, d}));
+    cmd->undo();
+    EXPECT_TRUE(same(scene.tin_triangles[0], {a, b, c}));
+    // Without triangles nothing happens at all.
+    scene.tin_triangles.clear();
+    cmd->execute();
+    EXPECT_TRUE(scene.tin_triangles.empty());
+    EXPECT_TRUE(scene.locked_edges.empty());
+}
+
+TEST_F(Square, ContoursFollowTheTinWhenTheIntervalIsNotANumber) {
+    project.contour_height = "abc";
+    const std::vector<korvel::ElevationContour> before = {{42.0, {{{0, 0}, {1, 1}}}, false}};
+    scene.elevation_contours = before;
+    auto cmd = flip();
+    cmd->execute();
+    // The fall-back interval 0.5 gives the flipped TIN's contours.
+    ASSERT_FALSE(scene.elevation_contours.empty());
+    EXPECT_NE(scene.elevation_contours.front().elevation, 42.0);
+    cmd->undo();
+    ASSERT_EQ(scene.elevation_contours.size(), 1u);
+    EXPECT_EQ(scene.elevation_contours.front().elevation, 42.0);
+}
+
+TEST_F(Square, DeleteTinInstallsTheListAndUndoBringsBackTheSameTriangles) {
+    scene.completed_contours = {{a, b, c, d}};
+    const auto old = scene.tin_triangles;
+    auto kept = korvel::triangles_outside_boundary(scene.tin_triangles, scene.completed_contours[0]);
+    EXPECT_TRUE(kept.empty());
+    korvel::CommandHistory history;
+    ASSERT_TRUE(history.execute_command(
+        std::make_unique<korvel::DeleteTINInContourCommand>(scene, project, kept, [this] { ++repaints; })));
+    EXPECT_EQ(history.undo_stack.back()->name(), "Удалить TIN в контуре");
+    EXPECT_TRUE(scene.tin_triangles.empty());
+    EXPECT_TRUE(scene.elevation_contours.empty());
+    EXPECT_TRUE(project.project_dirty);
+    history.undo_last_action();
+    ASSERT_EQ(scene.tin_triangles.size(), 2u);
+    EXPECT_TRUE(same(scene.tin_triangles[0], old[0]));
+    EXPECT_FALSE(scene.elevation_contours.empty());
+    history.redo_last_action();
+    EXPECT_TRUE(scene.tin_triangles.empty());
+}
+
+TEST(TinDeletion, CentroidsInsideTheFirstContainingBoundaryGo) {
+    // Two squares side by side, two triangles each, one extra copy of a triangle.
+    auto p = [](const char* n, double north, double east) { return korvel::make_point(n, north, east, 0); };
+    auto a = p("a", 0, 0), b = p("b", 0, 10), c = p("c", 10, 10), d = p("d", 10, 0), e = p("e", 0, 20),
+         f = p("f", 10, 20);
+    const std::vector<TinTriangle> tris = {{a, b, c}, {b, e, f}, {a, c, d}, {b, f, c}, {a, b, c}};
+    const korvel::Boundary left = {a, b, c, d}, right = {b, e, f, c};
+    const auto kept = korvel::triangles_outside_boundary(tris, left);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].a, b);
+    EXPECT_EQ(kept[1].c, c);
+    EXPECT_EQ(korvel::boundary_containing({left, right}, 5, 15), std::optional<std::size_t>(1));
+    EXPECT_EQ(korvel::boundary_containing({left, right}, 5, 5), std::optional<std::size_t>(0));
+    EXPECT_FALSE(korvel::boundary_containing({left, right}, 50, 5));
+    // Overlapping boundaries: the first in list order.
+    EXPECT_EQ(korvel::boundary_containing({right, {a, e, f, d}}, 5, 15), std::optional<std::size_t>(0));
+    EXPECT_FALSE(korvel::point_in_polygon(5, 5, {a, b}));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The surface made with the mouse, as a surveyor makes it: the sample
+// survey, a boundary captured by clicks or computed, the TIN built from the
+// menu, an edge flipped, the TIN deleted inside the boundary; every step
+// undone and redone, saved and opened again.
+#include <QFileInfo>
+#include <cmath>
+
+#include "surface/edge_picking.h"
+#include "surface/surface_geometry.h"
+#include "surface_fixture.h"
+
+namespace {
+
+// An interior edge of the TIN that is long on screen, whose quadrilateral is
+// strictly convex, and that a click next to its midpoint picks.
+struct EdgeChoice {
+    korvel::SharedEdgePick pick;
+    QPoint click;
+};
+std::optional<EdgeChoice> flippable_edge(const MainWindow& w) {
+    const auto& tris = w.scene.tin_triangles;
+    const auto t = w.drawing_widget->current_transform();
+    const korvel::TinEdgeIndex index(tris);
+    auto orient = [](const korvel::Point& a, const korvel::Point& b, const korvel::Point& c) {
+        return (b.east - a.east) * (c.north - a.north) - (b.north - a.north) * (c.east - a.east);
+    };
+    for (const auto& tri : tris)
+        for (int k = 0; k < 3; ++k) {
+            const auto &p = tri[k], &q = tri[(k + 1) % 3];
+            const double x1 = t->screen_x(p->east), y1 = t->screen_y(p->north);
+            const double x2 = t->screen_x(q->east), y2 = t->screen_y(q->north);
+            if (std::hypot(x2 - x1, y2 - y1) < 40) continue;
+            const QPoint click(static_cast<int>((x1 + x2) / 2) + 2, static_cast<int>((y1 + y2) / 2) + 1);
+            const auto pick = index.pick(tris, *t, click.x(), click.y());
+            if (!pick || !((pick->p1 == p && pick->p2 == q) || (pick->p1 == q && pick->p2 == p))) continue;
+            if (!(orient(*pick->p1, *pick->p2, *pick->opp1) * orient(*pick->p1, *pick->p2, *pick->opp2) < 0 &&
+                  orient(*pick->opp1, *pick->opp2, *pick->p1) * orient(*pick->opp1, *pick->opp2, *pick->p2) < 0))
+                continue;
+            return EdgeChoice{*pick, click};
+        }
+    return std::nullopt;
+}
+
+TEST_F(SurfaceFlow, CaptureBuildFlipDeleteUndoRedoSaveOpen) {
+    open_project();
+    load_sample();
+    std::vector<std::string> states{scene_text()};
+
+    // A boundary through four points of the hull, closed on the first.
+    const korvel::PointList hull = korvel::compute_convex_hull_points(w->scene.points);
+    ASSERT_GE(hull.size(), 8u);
+    const korvel::PointList corners = {hull[0], hull[hull.size() / 4], hull[hull.size() / 2],
+                                       hull[3 * hull.size() / 4]};
+    w->menu_surface_create_contour_manual();
+    ASSERT_TRUE(canvas->contour_selection_mode);
+    for (const auto& p : corners) click(at(p));
+    EXPECT_EQ(status(), "Выбрано точек контура: 4");
+    EXPECT_EQ(canvas->boundary_capture.selected_contour_points, corners);
+    click(at(corners[0]));
+    EXPECT_FALSE(canvas->contour_selection_mode);
+    ASSERT_EQ(w->scene.completed_contours.size(), 1u);
+    EXPECT_EQ(w->scene.completed_contours[0], corners);
+    EXPECT_EQ(status(), "Контур завершен");
+    EXPECT_EQ(*w->last_command_name, "Создать контур поверхности вручную");
+    states.push_back(scene_text());
+
+    // The TIN from the menu.
+    w->menu_surface_build_tin();
+    ASSERT_FALSE(w->scene.tin_triangles.empty());
+    EXPECT_FALSE(w->scene.elevation_contours.empty());
+    EXPECT_TRUE(status().startsWith("TIN-поверхность построена. Треугольников: "));
+    states.push_back(scene_text());
+
+    // An interior edge flipped by a click near its midpoint and the menu.
+    const auto edge = flippable_edge(*w);
+    ASSERT_TRUE(edge);
+    const std::size_t shown = boxes.size();
+    w->on_edit_edge_action_triggered();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back().title, "Изменить ребро");
+    ASSERT_TRUE(canvas->edit_edge_mode);
+    menu_answers.push_back("Изменить ребро");
+    click(edge->click);
+    ASSERT_EQ(menus.back(), (QStringList{"Изменить ребро", "Отмена"}));
+    EXPECT_FALSE(canvas->edit_edge_mode);  // one flip per activation
+    const auto& e = edge->pick;
+    const auto& tris = w->scene.tin_triangles;
+    EXPECT_TRUE(tris[e.i1].a == e.opp1 && tris[e.i1].b == e.p1 && tris[e.i1].c == e.opp2);
+    EXPECT_TRUE(tris[e.i2].a == e.opp1 && tris[e.i2].b == e.opp2 && tris[e.i2].c == e.p2);
+    EXPECT_EQ(w->scene.locked_edges.count(korvel::make_locked_edge(e.opp1->name, e.opp2->name)), 1u);
+    states.push_back(scene_text());
+
+    // The TIN inside the boundary deleted by a click inside it.
+    w->menu_surface_delete_tin();
+    EXPECT_EQ(boxes.back().title, "Удалить TIN");
+    ASSERT_TRUE(canvas->delete_tin_mode);
+    double cn = 0, ce = 0;
+    for (const auto& p : corners) cn += p->north / 4, ce += p->east / 4;
+    click(at(cn, ce));
+    EXPECT_FALSE(canvas->delete_tin_mode);
+    EXPECT_TRUE(w->scene.tin_triangles.empty());
+    EXPECT_TRUE(w->scene.elevation_contours.empty());
+    states.push_back(scene_text());
+
+    // Undo back to the loaded points, then redo every step.
+    for (std::size_t i = states.size() - 1; i > 0; --i) {
+        w->undo_last_action();
+        EXPECT_EQ(scene_text(), states[i - 1]) << "undo to step " << i - 1;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        w->redo_last_action();
+        EXPECT_EQ(scene_text(), states[i]) << "redo of step " << i;
+    }
+
+    // Undo the deletion so the TIN is saved, save, open again.
+    w->undo_last_action();
+    const std::string saved = scene_text(false);
+    ASSERT_TRUE(w->save_project());
+    const QString file = dir.filePath("site.json");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    chosen.push_back(file);
+    w->open_project();
+    EXPECT_EQ(scene_text(false), saved);
+    EXPECT_EQ(boxes.back().title, "Загрузка завершена");
+}
+
+TEST_F(SurfaceFlow, AutomaticBoundaryPickedWithinTwentyTwoPixels) {
+    open_project();
+    load_sample();
+    w->menu_surface_create_contour_auto();
+    ASSERT_EQ(w->scene.completed_contours.size(), 1u);
+    EXPECT_EQ(boxes.back().title, "Готово");
+    const korvel::Boundary ring = w->scene.completed_contours[0];
+    w->menu_surface_build_tin();
+    ASSERT_FALSE(w->scene.tin_triangles.empty());
+    const std::string built = scene_text();
+
+    // The longest ring segment on screen; clicks outward from its middle.
+    const auto t = canvas->current_transform();
+    std::size_t best = 0;
+    double longest = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const auto &a = ring[i], &b = ring[(i + 1) % ring.size()];
+        const double len =
+            std::hypot(t->screen_x(b->east) - t->screen_x(a->east), t->screen_y(b->north) - t->screen_y(a->north));
+        if (len > longest) longest = len, best = i;
+    }
+    ASSERT_GT(longest, 80);
+    const auto &a = ring[best], &b = ring[(best + 1) % ring.size()];
+    const double ax = t->screen_x(a->east), ay = t->screen_y(a->north);
+    const double bx = t->screen_x(b->east), by = t->screen_y(b->north);
+    // The ring runs counter-clockwise with north up, so clockwise on screen:
+    // the outward normal of a→b on screen is (dy, -dx) / len... checked below.
+    double nx = (by - ay) / longest, ny = -(bx - ax) / longest;
+    const double mx = (ax + bx) / 2, my = (ay + by) / 2;
+    if (korvel::point_in_contour(t->world_east(mx + 5 * nx), t->world_north(my + 5 * ny), ring)) nx = -nx, ny = -ny;
+    auto outward = [&](double d) { return QPoint(std::lround(mx + d * nx), std::lround(my + d * ny)); };
+
+    w->menu_surface_delete_contour();
+    ASSERT_TRUE(canvas->delete_contour_mode);
+    EXPECT_EQ(status(), "Выберите контуры для удаления (ЛКМ), ПКМ — меню");
+    click(outward(25));
+    EXPECT_TRUE(canvas->boundary_deletion.selected_contours_for_delete.empty());
+    click(outward(20));
+    ASSERT_EQ(canvas->boundary_deletion.selected_contours_for_delete.size(), 1u);
+    EXPECT_EQ(status(), "Выбрано контуров для удаления: 1");
+    click(outward(20));  // the same boundary is not picked twice
+    EXPECT_EQ(canvas->boundary_deletion.selected_contours_for_delete.size(), 1u);
+
+    menu_answers.push_back("Удалить выбранные контуры");
+    click(outward(20), Qt::RightButton);
+    ASSERT_EQ(menus.back(), (QStringList{"Отменить последний выбор", "Продолжить выбор", "Удалить выбранные контуры",
+                                         "Выйти из режима"}));
+    EXPECT_TRUE(menu_styles.back().isEmpty());
+    EXPECT_FALSE(canvas->delete_contour_mode);
+    EXPECT_TRUE(w->scene.completed_contours.empty());
+    EXPECT_TRUE(w->scene.tin_triangles.empty());
+    EXPECT_EQ(*w->last_command_name, "Удалить контур");
+    w->undo_last_action();
+    EXPECT_EQ(scene_text(), built);
+    w->redo_last_action();
+    EXPECT_TRUE(w->scene.tin_triangles.empty());
+}
+
+}  // namespace
