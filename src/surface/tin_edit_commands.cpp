@@ -116,7 +116,7 @@ void DeleteTINInContourCommand::undo() {
     if (repaint_) repaint_();
 }
 
-bool point_in_polygon(double north, double east, const Boundary& polygon) {
+bool point_in_ring(double north, double east, const Boundary& polygon) {
     const std::size_t n = polygon.size();
     if (n < 3) return false;
     bool inside = false;
@@ -138,7 +138,7 @@ std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangl
         if (!t.a || !t.b || !t.c) continue;
         const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
         const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
-        if (point_in_polygon(n, e, boundary)) removed.insert(t);
+        if (point_in_ring(n, e, boundary)) removed.insert(t);
     }
     if (removed.empty()) return triangles;
     std::vector<TinTriangle> kept;
@@ -150,7 +150,7 @@ std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangl
 
 std::optional<std::size_t> boundary_containing(const std::vector<Boundary>& boundaries, double north, double east) {
     for (std::size_t i = 0; i < boundaries.size(); ++i)
-        if (point_in_polygon(north, east, boundaries[i])) return i;
+        if (point_in_ring(north, east, boundaries[i])) return i;
     return std::nullopt;
 }
 

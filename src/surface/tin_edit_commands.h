@@ -67,9 +67,9 @@ private:
 
 // Even-odd inside test of a world position against a closed ring of points,
 // without margin; false for fewer than 3 points.
-bool point_in_polygon(double north, double east, const Boundary& polygon);
+bool point_in_ring(double north, double east, const Boundary& polygon);
 
-// The triangles whose centroid lies outside `boundary` (point_in_polygon),
+// The triangles whose centroid lies outside `boundary` (point_in_ring),
 // in their order; every triangle equal to a removed one goes too.
 std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
                                                     const Boundary& boundary);

@@ -128,7 +128,7 @@ TEST(TinDeletion, CentroidsInsideTheFirstContainingBoundaryGo) {
     EXPECT_FALSE(korvel::boundary_containing({left, right}, 50, 5));
     // Overlapping boundaries: the first in list order.
     EXPECT_EQ(korvel::boundary_containing({right, {a, e, f, d}}, 5, 15), std::optional<std::size_t>(0));
-    EXPECT_FALSE(korvel::point_in_polygon(5, 5, {a, b}));
+    EXPECT_FALSE(korvel::point_in_ring(5, 5, {a, b}));
 }
 
 }  // namespace
