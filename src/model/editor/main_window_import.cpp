@@ -1,8 +1,10 @@
 // Point import from text files and DXF drawings.
+#include <QFileInfo>
 #include <QMessageBox>
 #include <iostream>
 
 #include "app/editor/main_window.h"
+#include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/dxf_points.h"
 #include "model/load_points_command.h"
@@ -31,6 +33,17 @@ void finish_import(MainWindow& w, korvel::PointList points, const QString& done_
     w.set_last_command(last_name, [&w, handler] { (w.*handler)(); });
 }
 
+// The step of the progress dialog while a file's points are read.
+QString reading_points_step(const MainWindow& w, const QString& path) {
+    return w._tr("Чтение точек из %1", "Reading points from %1", "正在從 %1 讀取點").arg(QFileInfo(path).fileName());
+}
+
+struct TextRead {
+    bool read = false;  // else `error` tells why
+    std::string error;
+    korvel::PointList points;
+};
+
 }  // namespace
 
 void MainWindow::load_points_from_txt() {
@@ -40,14 +53,21 @@ void MainWindow::load_points_from_txt() {
                     _tr("Текстовые файлы (*.txt);;Все файлы (*.*)", "Text files (*.txt);;All files (*.*)",
                         "文本文件 (*.txt);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
-    std::string error;
-    auto text = korvel::read_point_text_file(path.toUtf8().toStdString(), &error);
-    if (!text) {
+    // Read and parse off the GUI thread into a list of its own.
+    const std::string file = path.toUtf8().toStdString();
+    TextRead read = run_with_progress(this, reading_points_step(*this, path), [&file] {
+        TextRead r;
+        auto text = korvel::read_point_text_file(file, &r.error);
+        r.read = text.has_value();
+        if (text) r.points = korvel::parse_points_from_text(*text, std::cout);
+        return r;
+    });
+    if (!read.read) {
         show_box(*this, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                 QStringLiteral("Не удалось прочитать файл:\n%1").arg(QString::fromStdString(error)));
+                 QStringLiteral("Не удалось прочитать файл:\n%1").arg(QString::fromStdString(read.error)));
         return;
     }
-    korvel::PointList points = korvel::parse_points_from_text(*text, std::cout);
+    korvel::PointList points = std::move(read.points);
     if (points.empty()) {
         show_box(*this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
                  QStringLiteral("Не удалось загрузить точки из файла"));
@@ -65,7 +85,9 @@ void MainWindow::menu_points_load_dxf() {
                     _tr("DXF файлы (*.dxf);;Все файлы (*.*)", "DXF files (*.dxf);;All files (*.*)",
                         "DXF 文件 (*.dxf);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
-    korvel::PointList points = korvel::parse_points_from_dxf(path.toUtf8().toStdString(), std::cout);
+    const std::string file = path.toUtf8().toStdString();
+    korvel::PointList points = run_with_progress(this, reading_points_step(*this, path),
+                                                 [&file] { return korvel::parse_points_from_dxf(file, std::cout); });
     if (points.empty()) {
         show_box(*this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
                  QStringLiteral("Не удалось загрузить точки из DXF файла или файл не содержит точек с координатой Z"));

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/editor/main_window.h"
+#include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
@@ -16,15 +17,34 @@ namespace {
 
 const char* const kBaseTitle = "Korvel - Surface creator v.2.0";
 
-// The contour lines a save computes for a TIN that has none, by the
-// surface engine's contour generation.
-std::vector<korvel::ElevationContour> contours_from_tin(const std::vector<korvel::TinTriangle>& triangles,
-                                                        double interval) {
-    return korvel::generate_elevation_contours(triangles, interval);
-}
-
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// The steps that may take seconds on a large survey, as the progress dialog
+// names them.
+QString reading_step(const MainWindow& w, const QString& file) {
+    return w._tr("Чтение %1", "Reading %1", "正在讀取 %1").arg(file);
+}
+QString writing_step(const MainWindow& w, const std::filesystem::path& file) {
+    return w._tr("Запись %1", "Writing %1", "正在寫入 %1").arg(qs(file.filename().string()));
+}
+
+// The contour lines a save computes for a TIN that has none, by the
+// surface engine's contour generation, off the GUI thread; the save puts
+// them into the scene once they are done.
+korvel::ContourGenerator contours_from_tin(MainWindow& w) {
+    return [&w](const std::vector<korvel::TinTriangle>& triangles, double interval) {
+        return run_with_progress(&w, w._tr("Построение горизонталей", "Generating the contours", "正在生成等高線"),
+                                 [&] { return korvel::generate_elevation_contours(triangles, interval); });
+    };
+}
+
+// Writes the document off the GUI thread; the scene is only read, and
+// nothing changes it while the call runs.
+std::string write_project(MainWindow& w, const std::filesystem::path& target, const korvel::ProjectFileHeader& h) {
+    return run_with_progress(&w, writing_step(w, target),
+                             [&] { return korvel::save_project_file(target, w.scene, h); });
+}
 
 void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
     QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
@@ -71,7 +91,7 @@ void set_view_toggles(MainWindow& w, const korvel::ViewSettings& v) {
 // Steps 3 and 4 of a save: the contours when the TIN has none, then the
 // header of the document. Throws when either fails.
 korvel::ProjectFileHeader prepare_document(MainWindow& w) {
-    korvel::ensure_contours_for_save(w.scene, w.project, contours_from_tin);
+    korvel::ensure_contours_for_save(w.scene, w.project, contours_from_tin(w));
     korvel::ProjectFileHeader h;
     h.project = w.project;
     h.view = view_toggles(w);
@@ -146,7 +166,7 @@ SaveOutcome run_save(MainWindow& w, QString* unreported) {
         box.setDefaultButton(QMessageBox::No);
         if (w.run_message_box(box) != QMessageBox::Yes) return SaveOutcome::NotSaved;
     }
-    const std::string error = korvel::save_project_file(target, w.scene, header);
+    const std::string error = write_project(w, target, header);
     if (!error.empty()) {
         if (unreported) {
             *unreported = qs(error);
@@ -209,9 +229,12 @@ void MainWindow::open_project() {
                                          "JSON 文件 (*.json);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
 
+    // Read into data of its own off the GUI thread; the scene takes it over
+    // once the reading is done.
     korvel::ProjectFileData data;
-    korvel::ProjectReadResult result =
-        korvel::read_project_file(std::filesystem::path(utf8(QFileInfo(path).absoluteFilePath())), data);
+    const std::filesystem::path file(utf8(QFileInfo(path).absoluteFilePath()));
+    korvel::ProjectReadResult result = run_with_progress(this, reading_step(*this, QFileInfo(path).fileName()),
+                                                         [&] { return korvel::read_project_file(file, data); });
     for (const std::string& warning : data.warnings) std::printf("%s\n", warning.c_str());
     std::fflush(stdout);
 
@@ -264,7 +287,7 @@ void MainWindow::save_project_as() {
     std::string error;
     try {
         korvel::ProjectFileHeader header = prepare_document(*this);
-        error = korvel::save_project_file(std::filesystem::path(utf8(path)), scene, header);
+        error = write_project(*this, std::filesystem::path(utf8(path)), header);
     } catch (const std::exception& e) {
         error = e.what();
     }
