@@ -122,4 +122,23 @@ void BM_OpenLargeProjectOnTheGuiThread(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLargeProjectOnTheGuiThread)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// "Build/Rebuild TIN surface" on the survey with its hull boundary: the
+// triangulation runs off the GUI thread, the command that installs it (with
+// the contours and the grid) on it.
+void BM_BuildTinInTheEditor(benchmark::State& state) {
+    QDir::setCurrent(scratch().path());
+    auto window = std::make_unique<MainWindow>();
+    window->message_box_hook = [](QMessageBox&) { return static_cast<int>(QMessageBox::Ok); };
+    window->project.project_name = "tin";
+    window->project.project_folder = scratch().path().toStdString();
+    window->scene.points = korvel::survey::generate_hilly_survey(static_cast<std::size_t>(state.range(0)), 7);
+    window->menu_surface_create_contour_auto();
+    double pause = 0;
+    for (auto _ : state) pause = longest_pause_ms([&] { window->menu_surface_build_tin(); });
+    state.counters["triangles"] = static_cast<double>(window->scene.tin_triangles.size());
+    state.counters["longest_pause_ms"] = pause;
+    window->project.project_dirty = false;
+}
+BENCHMARK(BM_BuildTinInTheEditor)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

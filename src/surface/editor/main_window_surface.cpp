@@ -3,6 +3,7 @@
 #include <QStatusBar>
 
 #include "app/editor/main_window.h"
+#include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/command.h"
 #include "surface/surface_actions.h"
@@ -85,9 +86,13 @@ void MainWindow::menu_surface_build_tin() {
     statusBar()->showMessage(in_language(*this, korvel::build_tin_start_status()));
     korvel::BuildTinPlan plan;
     try {
-        // The heavy step: the triangulation, then the command that installs
-        // it with its contours and grid.
-        plan = korvel::plan_build_tin(scene, project, repaint_of(*this));
+        // The heavy step: the triangulation, off the GUI thread (it only
+        // reads the scene); then the command that installs it with its
+        // contours and grid.
+        auto repaint = repaint_of(*this);
+        plan =
+            run_with_progress(this, _tr("Построение TIN-поверхности", "Building the TIN surface", "正在構建 TIN 表面"),
+                              [&] { return korvel::plan_build_tin(scene, project, std::move(repaint)); });
         if (plan.outcome == korvel::BuildTinPlan::Outcome::Ready && !execute_command(std::move(plan.command))) {
             show_message(*this, korvel::build_tin_error_message("BuildTINCommand"));
             return;
