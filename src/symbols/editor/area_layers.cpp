@@ -17,7 +17,7 @@
 #include "canvas/editor/paint_context.h"
 #include "symbols/area_patterns.h"
 #include "symbols/editor/glyph_stamps.h"
-#include "symbols/editor/symbol_kinds.h"
+#include "symbols/editor/symbol_modes.h"
 #include "symbols/symbol_scale.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
-#include "symbols/editor/symbol_kinds.h"
+#include "symbols/editor/symbol_modes.h"
+#include "symbols/symbol_deletion.h"
 
 namespace {
 
@@ -75,10 +76,8 @@ void MainWindow::menu_symbols_slope_fortified() {
 
 void MainWindow::menu_symbols_delete_symbol() {
     if (!check_project_exists()) return;
-    const korvel::Scene& s = scene;
-    if (s.forest_areas.empty() && s.grass_areas.empty() && s.bush_areas.empty() && s.lawn_areas.empty() &&
-        s.stone_areas.empty() && s.cliff_symbols.empty() && s.rock_symbols.empty() && s.slope_symbols.empty() &&
-        s.slope_fortified_symbols.empty()) {
+    const std::optional<korvel::DeleteMode> mode = korvel::choose_delete_mode(scene);
+    if (!mode) {
         show_information(*this, kDeleteTitle,
                          {"Нет участков для удаления.", "No symbol areas to delete.", "沒有可刪除的符號區域。"});
         return;
@@ -89,25 +88,13 @@ void MainWindow::menu_symbols_delete_symbol() {
                       "Click symbol boundary or element (Forest/Grass/Bushes/Lawn/Stones/Cliff/Rock/Slope) to "
                       "delete. RMB — exit.",
                       "單擊符號邊界或元素（森林/草地/灌木/草坪/石頭/懸崖/岩石/坡面）以刪除。右鍵退出。"});
-    if (DrawingWidget* canvas = drawing_widget) {
-        // The first kind that exists chooses the mode, and with it the order
-        // in which the kinds are tried.
-        if (!s.lawn_areas.empty())
-            canvas->start_delete_lawn_mode();
-        else if (!s.slope_symbols.empty() || !s.slope_fortified_symbols.empty())
-            canvas->start_delete_slope_mode();
-        else if (!s.cliff_symbols.empty())
-            canvas->start_delete_cliff_mode();
-        else if (!s.rock_symbols.empty())
-            canvas->start_delete_rock_mode();
-        else if (!s.stone_areas.empty())
-            canvas->start_delete_stone_mode();
-        else if (!s.bush_areas.empty())
-            canvas->start_delete_bush_mode();
-        else if (!s.grass_areas.empty())
-            canvas->start_delete_grass_mode();
-        else
-            canvas->start_delete_forest_mode();
-    }
+    // The first kind that exists chooses the mode, and with it the order in
+    // which the kinds are tried (in the order of DeleteMode).
+    using W = DrawingWidget;
+    constexpr void (W::*kStart[])() = {&W::start_delete_lawn_mode,  &W::start_delete_slope_mode,
+                                       &W::start_delete_cliff_mode, &W::start_delete_rock_mode,
+                                       &W::start_delete_stone_mode, &W::start_delete_bush_mode,
+                                       &W::start_delete_grass_mode, &W::start_delete_forest_mode};
+    if (drawing_widget) (drawing_widget->*kStart[static_cast<std::size_t>(*mode)])();
     remember(*this, kDeleteTitle, &MainWindow::menu_symbols_delete_symbol);
 }

@@ -1,41 +1,38 @@
 // The outline captures of the area symbols: forest, grass, lawn, stones and
 // bushes. One capture procedure, one row of the kinds table per symbol: its
-// flag and picked points on the canvas, its texts (symbol_kinds.cpp), its
+// flag and picked points on the canvas, its texts (symbol_modes.cpp), its
 // menu command for repeat and what records the closed ring.
 #include <array>
 #include <exception>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
-#include "symbols/editor/symbol_kinds.h"
+#include "symbols/editor/symbol_modes.h"
+#include "symbols/symbol_commands.h"
 
 namespace {
 
 using W = DrawingWidget;
-
-// The add command of a closed ring; may throw: the capture swallows it.
-using MakeAdd = korvel::CommandPtr (*)(MainWindow& window, const korvel::PointList& contour);
-
-korvel::CommandPtr add_forest(MainWindow&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr add_grass(MainWindow&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr add_lawn(MainWindow&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr add_stone(MainWindow&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr add_bush(MainWindow&, const korvel::PointList&) { return nullptr; }
 
 struct OutlineKindRow {
     OutlineKind kind;
     bool W::*flag;
     OutlineCaptureState W::*state;
     void (MainWindow::*menu_command)();
-    MakeAdd make_add;
+    korvel::AreaKind area;  // the add command of this kind
 };
 
 const std::array<OutlineKindRow, 5> kOutlineKinds = {{
-    {OutlineKind::forest, &W::forest_contour_mode, &W::forest_capture, &MainWindow::menu_symbols_forest, add_forest},
-    {OutlineKind::grass, &W::grass_contour_mode, &W::grass_capture, &MainWindow::menu_symbols_grass, add_grass},
-    {OutlineKind::lawn, &W::lawn_contour_mode, &W::lawn_capture, &MainWindow::menu_symbols_lawn, add_lawn},
-    {OutlineKind::stone, &W::stone_contour_mode, &W::stone_capture, &MainWindow::menu_symbols_stones, add_stone},
-    {OutlineKind::bush, &W::bush_contour_mode, &W::bush_capture, &MainWindow::menu_symbols_bushes, add_bush},
+    {OutlineKind::forest, &W::forest_contour_mode, &W::forest_capture, &MainWindow::menu_symbols_forest,
+     korvel::AreaKind::Forest},
+    {OutlineKind::grass, &W::grass_contour_mode, &W::grass_capture, &MainWindow::menu_symbols_grass,
+     korvel::AreaKind::Grass},
+    {OutlineKind::lawn, &W::lawn_contour_mode, &W::lawn_capture, &MainWindow::menu_symbols_lawn,
+     korvel::AreaKind::Lawn},
+    {OutlineKind::stone, &W::stone_contour_mode, &W::stone_capture, &MainWindow::menu_symbols_stones,
+     korvel::AreaKind::Stones},
+    {OutlineKind::bush, &W::bush_contour_mode, &W::bush_capture, &MainWindow::menu_symbols_bushes,
+     korvel::AreaKind::Bushes},
 }};
 
 const OutlineKindRow& row_of(OutlineKind kind) { return kOutlineKinds[static_cast<std::size_t>(kind)]; }
@@ -64,7 +61,8 @@ void finalize(W& w, OutlineKind kind) {
     if (picked.size() < 3) return;
     if (MainWindow* window = w.parent_window) {
         try {
-            if (korvel::CommandPtr command = row.make_add(*window, picked)) window->execute_command(std::move(command));
+            window->execute_command(std::make_unique<korvel::AreaSymbolAddCommand>(
+                row.area, window->scene, window->project, korvel::AreaSymbol{picked}, canvas_repaint(*window)));
             void (MainWindow::*menu_command)() = row.menu_command;
             window->set_last_command(
                 QString::fromUtf8(outline_info(kind).title.ru), [window, menu_command] { (window->*menu_command)(); },

@@ -1,7 +1,7 @@
 // The captures of the linear symbols between an upper and a lower edge:
 // cliff, rock, unfortified and fortified slope. One capture procedure, one
 // row of the kinds table per symbol: its flag and state on the canvas, its
-// texts (symbol_kinds.cpp), whether a repeated click counts, and what makes
+// texts (symbol_modes.cpp), whether a repeated click counts, and what makes
 // the symbol and its create command once both edges are captured.
 #include <QMessageBox>
 #include <QStatusBar>
@@ -10,34 +10,27 @@
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
-#include "symbols/editor/symbol_kinds.h"
+#include "symbols/editor/symbol_modes.h"
+#include "symbols/linear_strokes.h"
+#include "symbols/symbol_commands.h"
+#include "symbols/symbol_scale.h"
 
 namespace {
 
 using W = DrawingWidget;
 
-// The generated symbol of both edges in its create command; null when the
-// edges make no symbol. May throw: the capture swallows it.
-using MakeCommand = korvel::CommandPtr (*)(MainWindow& window, const korvel::PointList& upper,
-                                           const korvel::PointList& lower);
-
-korvel::CommandPtr make_cliff(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr make_rock(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr make_slope(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
-korvel::CommandPtr make_slope_fort(MainWindow&, const korvel::PointList&, const korvel::PointList&) { return nullptr; }
-
 struct TwoEdgeKindRow {
     TwoEdgeKind kind;
     bool W::*flag;
     TwoEdgeCaptureState W::*state;
-    MakeCommand make;
+    korvel::LinearKind generates;  // the strokes and the create command of this kind
 };
 
 const std::array<TwoEdgeKindRow, 4> kTwoEdgeKinds = {{
-    {TwoEdgeKind::cliff, &W::cliff_mode, &W::cliff_capture, make_cliff},
-    {TwoEdgeKind::rock, &W::rock_mode, &W::rock_capture, make_rock},
-    {TwoEdgeKind::slope, &W::slope_mode, &W::slope_capture, make_slope},
-    {TwoEdgeKind::slope_fort, &W::slope_fort_mode, &W::slope_fort_capture, make_slope_fort},
+    {TwoEdgeKind::cliff, &W::cliff_mode, &W::cliff_capture, korvel::LinearKind::Cliff},
+    {TwoEdgeKind::rock, &W::rock_mode, &W::rock_capture, korvel::LinearKind::Rock},
+    {TwoEdgeKind::slope, &W::slope_mode, &W::slope_capture, korvel::LinearKind::Slope},
+    {TwoEdgeKind::slope_fort, &W::slope_fort_mode, &W::slope_fort_capture, korvel::LinearKind::SlopeFortified},
 }};
 
 const TwoEdgeKindRow& row_of(TwoEdgeKind kind) { return kTwoEdgeKinds[static_cast<std::size_t>(kind)]; }
@@ -80,15 +73,19 @@ void begin_lower_edge(W& w, TwoEdgeKind kind) {
     w.refresh_view();
 }
 
-// Both edges are done: the symbol is made and recorded; whatever happens,
-// the capture ends.
+// Both edges are done: the strokes are generated once and the symbol is
+// recorded. Edges that make no symbol (a lower edge of no length, a rock
+// too short for two ticks, …) end the capture without one and without a
+// message, as does any failure on the way.
 void create_symbol(W& w, TwoEdgeKind kind) {
     const TwoEdgeKindRow& row = row_of(kind);
     const TwoEdgeCaptureState& s = w.*row.state;
     if (MainWindow* window = w.parent_window) {
         try {
-            if (korvel::CommandPtr command = row.make(*window, s.upper_points, s.lower_points))
-                window->execute_command(std::move(command));
+            const double k = korvel::symbol_scale_factor(window->project.survey_scale);
+            if (auto symbol = korvel::make_linear_symbol(row.generates, s.upper_points, s.lower_points, k))
+                window->execute_command(std::make_unique<korvel::LinearSymbolCreateCommand>(
+                    row.generates, window->scene, window->project, std::move(*symbol), canvas_repaint(*window)));
         } catch (const std::exception&) {
         } catch (...) {
         }

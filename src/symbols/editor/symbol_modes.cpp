@@ -1,6 +1,6 @@
-// The texts of the symbol kinds, one row per kind in the order of the kind
-// enums.
-#include "symbols/editor/symbol_kinds.h"
+// The texts of the symbol kinds (one row per kind, in the order of the kind
+// enums), the capture menu and the glue to the core's pickers and commands.
+#include "symbols/editor/symbol_modes.h"
 
 #include <QMenu>
 
@@ -10,6 +10,17 @@
 QString symbol_text(const MainWindow* window, const SymbolText& text) {
     const QString ru = QString::fromUtf8(text.ru);
     return window ? window->_tr(ru, QString::fromUtf8(text.en), QString::fromUtf8(text.zh)) : ru;
+}
+
+korvel::PickView pick_view_of(const DrawingWidget& canvas) {
+    return {canvas.current_transform(), static_cast<double>(canvas.width()), static_cast<double>(canvas.height()),
+            canvas.view_state()};
+}
+
+std::function<void()> canvas_repaint(MainWindow& window) {
+    return [&window] {
+        if (window.drawing_widget) window.drawing_widget->refresh_view();
+    };
 }
 
 std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const SymbolText& third) {

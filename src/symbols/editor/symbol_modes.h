@@ -1,13 +1,17 @@
 #pragma once
-// What the editor shows of each map symbol kind: the texts of its menu
-// command, its capture and its capture menu, one row per kind. The two
-// families (linear symbols between two edges, area symbols in an outline)
-// share one capture procedure each; these rows are all that differs.
+// What the symbol modes of the editor share: the texts of each kind's menu
+// command, capture and capture menu (one row per kind: the two families,
+// linear symbols between two edges and area symbols in an outline, share
+// one capture procedure each, and these rows are all that differs), the
+// capture menu itself, and the glue to the core's pickers and commands.
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "canvas/editor/mode_state.h"
+#include "symbols/symbol_kinds.h"
+#include "symbols/symbol_picking.h"
 
 class DrawingWidget;
 class MainWindow;
@@ -55,3 +59,14 @@ inline constexpr SymbolText kMenuFinish{"Завершить", "Finish", "完成"
 // theme's style. The entry chosen, or nothing when the menu was closed.
 enum class CaptureMenuEntry { undo, resume, third };
 std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const SymbolText& third);
+
+// The view of a click for the core pickers: the canvas's transform of the
+// scene's points (absent without points), its size and view numbers.
+korvel::PickView pick_view_of(const DrawingWidget& canvas);
+
+// What the symbol commands call after each execute and undo.
+std::function<void()> canvas_repaint(MainWindow& window);
+
+// Runs the delete command of the symbol of `kind` at `index` of its list,
+// when there is one to run.
+void run_symbol_delete(MainWindow& window, korvel::SymbolKind kind, std::size_t index);
