@@ -1,5 +1,6 @@
 #include "surface/point_tools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvel {
@@ -85,6 +86,15 @@ bool read_whole_number(const std::string& text, std::string& digits, bool& negat
     digits = nz == std::string::npos ? "0" : raw.substr(nz);
     if (digits == "0") negative = false;
     return true;
+}
+
+PointList points_in_world_rect(const PointList& points, double north1, double east1, double north2, double east2) {
+    const double n0 = std::min(north1, north2), n1 = std::max(north1, north2);
+    const double e0 = std::min(east1, east2), e1 = std::max(east1, east2);
+    PointList inside;
+    for (const PointRef& p : points)
+        if (p && p->north >= n0 && p->north <= n1 && p->east >= e0 && p->east <= e1) inside.push_back(p);
+    return inside;
 }
 
 std::string generate_unique_point_name(const PointList& points) {

@@ -5,6 +5,7 @@
 // Usage:
 //   double h = korvel::interpolate_height_from_surface(scene.tin_triangles, north, east);
 //   std::string name = korvel::generate_unique_point_name(scene.points);
+//   PointList inside = korvel::points_in_world_rect(scene.points, n1, e1, n2, e2);
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ double barycentric_interpolation(double north, double east, const Point& a, cons
 // with blanks around them, a leading sign or single underscores between
 // digits count ("007", " +12 ", "1_000"); others ("A7", "12.5") are ignored.
 std::string generate_unique_point_name(const PointList& points);
+
+// The points of the list, in list order, whose north lies between the two
+// norths and whose east lies between the two easts (bounds included; the
+// corners may come in any order).
+PointList points_in_world_rect(const PointList& points, double north1, double east1, double north2, double east2);
 
 // The digits of a whole decimal number named by `text` (without sign and
 // leading zeros, "0" for zero) and whether it is negative; false when the
