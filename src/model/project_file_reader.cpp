@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "model/json_pull_parser.h"
@@ -323,6 +324,31 @@ private:
         return np;
     }
 
+    // A generated point of a structural line: the first point with its name,
+    // unless that one lies elsewhere and a later point of the same name lies
+    // exactly where the saved one did (two lines can carry the same
+    // generated names, and each must get its own points back).
+    PointRef generated_point(const RawPoint& rp) {
+        const size_t first = by_name_.find(rp.name);
+        if (first == SIZE_MAX) return by_name(rp, true);
+        const PointRef& p = d_.scene.points[first];
+        if (at_saved_place(*p, rp)) return p;
+        if (!same_names_) {
+            // Built once, on the first such mismatch: every point by name.
+            same_names_.emplace();
+            const PointList& pts = d_.scene.points;
+            for (size_t i = 0; i < pts.size(); ++i) (*same_names_)[pts[i]->name].push_back(i);
+        }
+        auto it = same_names_->find(rp.name);
+        if (it != same_names_->end())
+            for (size_t i : it->second)
+                if (at_saved_place(*d_.scene.points[i], rp)) return d_.scene.points[i];
+        return p;
+    }
+    static bool at_saved_place(const Point& p, const RawPoint& rp) {
+        return p.north == rp.north && p.east == rp.east && p.height == rp.height;
+    }
+
     // A triangle vertex. When its name comes first and is known, the rest
     // of the object is only checked as JSON: the coordinates of a matched
     // vertex are not used.
@@ -399,7 +425,10 @@ private:
                 p.begin_array();
                 while (p.next_element()) {
                     read_raw_point(p, raw_, key2_, scratch_);
-                    (base ? sl.base : sl.generated).push_back(by_name(raw_, !base));
+                    if (base)
+                        sl.base.push_back(by_name(raw_, false));
+                    else
+                        sl.generated.push_back(generated_point(raw_));
                 }
             }
             out.push_back(std::move(sl));
@@ -454,6 +483,7 @@ private:
     RawPoint& raw_ = s_.raw;
     size_t file_points_ = 0;
     NameIndex by_name_{d_.scene.points};
+    std::optional<std::unordered_map<std::string_view, std::vector<size_t>>> same_names_;
 };
 
 ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data) {

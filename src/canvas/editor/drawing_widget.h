@@ -198,6 +198,7 @@ public:
     void start_struct_line_mode();
     void stop_struct_line_mode();
     void show_struct_line_context_menu(const QPoint& pos);
+    void finish_struct_line_build();
     void struct_line_press(const QPoint& click);
     void start_delete_struct_line_mode();
     void stop_delete_struct_line_mode();
