@@ -2,6 +2,7 @@
 // modes started over others, projects replaced while a mode is on, clicks
 // far from everything; and what the canvas paints for them.
 #include <QTimer>
+#include <cmath>
 
 #include "surface/surface_geometry.h"
 #include "surface_fixture.h"
@@ -276,6 +277,12 @@ TEST_F(CanvasTest, CachedPassEqualsTheFullPassWhileModesDrawOverlays) {
                        {s.points[2], s.points[1], s.points[3]}};
     s.completed_contours = {{s.points[0], s.points[1], s.points[3]}};
     s.elevation_contours = {{11.0, {{{1010, 2010}, {1050, 2030}, {1090, 2040}}}, true}};
+    // A long wavy contour across the plan: a capture crosses it, and a
+    // partial repaint draws only its runs near the capture.
+    korvel::Polyline wave;
+    for (int i = 0; i <= 400; ++i) wave.push_back({1000 + i * 0.25, 2025 + 8 * std::sin(i * 0.05)});
+    s.elevation_contours.push_back({10.5, {wave}, false});
+    s.elevation_contours.push_back({10.0, {wave}, true});
     s.grid_nodes = {{1050, 2025}};
     canvas->refresh_view();
     const auto& p = s.points;

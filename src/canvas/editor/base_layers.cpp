@@ -67,7 +67,8 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
         if (!hidden.empty() && hidden.count(point->name)) continue;
         const double x = t.screen_x(point->east);
         const double y = t.screen_y(point->north);
-        if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin)
+        if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin &&
+            (!ctx.cull || ctx.cull->touches(x - kCullMargin, y - kCullMargin, x + kCullMargin, y + kCullMargin)))
             point_sprites_->draw(blitter, x, y, colour);
         if (!parts.any()) continue;
         const int tx = korvel::truncate_to_pixel(x + point_size + 5);
@@ -75,9 +76,15 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
         // A label starting right of the widget, or wholly above or below it,
         // paints nothing.
         if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) continue;
+        // A partial repaint: a label far from every tile it paints is
+        // skipped before it is composed (no label is 600 pixels long).
+        if (ctx.cull && !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + 600, ty + label_down)) continue;
         korvel::compose_point_label(*point, parts, text);
         if (text.empty()) continue;
         if (tx < 0 && tx + labels.measure(text) + kCullMargin < 0) continue;
+        if (ctx.cull && !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + labels.measure(text) + kCullMargin,
+                                           ty + label_down))
+            continue;
         labels.draw(blitter, text, tx, ty);
     }
 }

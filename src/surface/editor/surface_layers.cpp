@@ -204,6 +204,31 @@ void DrawingWidget::draw_edge_flip_preview(QPainter& painter, const PaintContext
 
 // ---- 28: elevation contours --------------------------------------------------
 
+namespace {
+
+// The smooth path through s[first] ... s[last]: cubic segments with the
+// tension 0.5 control points, the neighbours outside the run still shaping
+// the ends (the run is part of the whole line). A segment shorter than two
+// pixels is drawn straight: its control points lie within a third of a
+// pixel of the chord.
+void add_smooth_run(QPainterPath& path, const std::vector<QPointF>& s, std::size_t first, std::size_t last) {
+    constexpr double tension = 0.5;
+    const std::size_t n = s.size();
+    path.moveTo(s[first]);
+    for (std::size_t i = first; i < last; ++i) {
+        const QPointF d = s[i + 1] - s[i];
+        if (std::abs(d.x()) + std::abs(d.y()) < 2.0) {
+            path.lineTo(s[i + 1]);
+            continue;
+        }
+        const QPointF& prev = i == 0 ? s[i] : s[i - 1];
+        const QPointF& next2 = i + 2 < n ? s[i + 2] : s[i + 1];
+        path.cubicTo(s[i] + (s[i + 1] - prev) * tension / 6.0, s[i + 1] - (next2 - s[i]) * tension / 6.0, s[i + 1]);
+    }
+}
+
+}  // namespace
+
 void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
@@ -212,17 +237,23 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
     painter.setBrush(Qt::NoBrush);
     const QPen* current = nullptr;
     std::vector<QPointF> s;
-    constexpr double tension = 0.5;
+    std::vector<char> wanted;
     for (const korvel::ElevationContour& contour : ctx.scene->elevation_contours) {
         const QPen& pen = contour.thick ? index_pen : ordinary_pen;
         for (const korvel::Polyline& line : contour.polylines) {
             if (line.size() < 2) continue;
             s.clear();
             double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
-            for (const korvel::EastNorth& v : line) {
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const korvel::EastNorth& v = line[k];
                 const QPointF q(t.screen_x(v.east), t.screen_y(v.north));
-                if (!s.empty())
-                    reach = std::max(reach, std::abs(q.x() - s.back().x()) + std::abs(q.y() - s.back().y()));
+                // Vertices closer than a pixel to the last one kept add
+                // nothing the eye can see: the line runs through the rest.
+                if (!s.empty()) {
+                    const double step = std::abs(q.x() - s.back().x()) + std::abs(q.y() - s.back().y());
+                    if (step < 1.0 && k + 1 < line.size()) continue;
+                    reach = std::max(reach, step);
+                }
                 s.push_back(q);
                 x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x()), y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
             }
@@ -232,17 +263,40 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
             if (!ctx.visible(x0 - m, y0 - m, x1 + m, y1 + m)) continue;
             if (current != &pen) painter.setPen(pen), current = &pen;
             const std::size_t n = s.size();
+            if (n < 2) continue;
             if (n == 2) {
                 painter.drawLine(s[0], s[1]);
                 continue;
             }
-            QPainterPath path(s[0]);
+            if (!ctx.cull) {
+                QPainterPath path;
+                add_smooth_run(path, s, 0, n - 1);
+                painter.drawPath(path);
+                continue;
+            }
+            // A partial repaint draws the runs of segments near the tiles it
+            // paints, each widened by four segments on both sides, so that
+            // the ends of a run lie far outside those tiles.
+            wanted.assign(n - 1, 0);
             for (std::size_t i = 0; i + 1 < n; ++i) {
-                const QPointF& prev = i == 0 ? s[i] : s[i - 1];
-                const QPointF& next2 = i + 2 < n ? s[i + 2] : s[i + 1];
-                const QPointF c1 = s[i] + (s[i + 1] - prev) * tension / 6.0;
-                const QPointF c2 = s[i + 1] - (next2 - s[i]) * tension / 6.0;
-                path.cubicTo(c1, c2, s[i + 1]);
+                const double lx = std::min(s[i].x(), s[i + 1].x()), hx = std::max(s[i].x(), s[i + 1].x());
+                const double ly = std::min(s[i].y(), s[i + 1].y()), hy = std::max(s[i].y(), s[i + 1].y());
+                const double e = (hx - lx + hy - ly) / 3.0 + 3.0;
+                if (ctx.cull->touches(lx - e, ly - e, hx + e, hy + e)) wanted[i] = 1;
+            }
+            QPainterPath path;
+            for (std::size_t i = 0; i + 1 < n;) {
+                if (!wanted[i]) {
+                    ++i;
+                    continue;
+                }
+                std::size_t j = i;
+                while (j + 1 < n - 1 && (wanted[j + 1] || (j + 5 < n - 1 && std::count(wanted.begin() + j + 1,
+                                                                                       wanted.begin() + j + 5, 1))))
+                    ++j;
+                const std::size_t first = i >= 4 ? i - 4 : 0, last = std::min(n - 1, j + 5);
+                add_smooth_run(path, s, first, last);
+                i = j + 1;
             }
             painter.drawPath(path);
         }

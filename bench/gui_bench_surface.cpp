@@ -1,0 +1,158 @@
+// The paint pass with the surface on a generated survey of 100,000 points
+// with its automatic boundary, TIN and 0.5 m contours at 1920 x 1080: the
+// full pass, a pointer move, a pointer move and a click during a boundary
+// capture.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "surface/surface_actions.h"
+#include "survey_generator.h"
+
+namespace {
+
+struct SurfacePlan {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DrawingWidget> canvas;
+    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
+
+    SurfacePlan() {
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<MainWindow>();
+        window->scene.points = korvel::survey::generate_hilly_survey(100000, 7);
+        window->project.project_name = "surface";
+        window->project.project_folder = dir.path().toStdString();
+        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
+        if (hull.command) hull.command->execute();
+        auto tin = korvel::plan_build_tin(window->scene, window->project);
+        if (tin.command) tin.command->execute();
+        canvas = std::make_unique<DrawingWidget>(window.get());
+        canvas->resize(1920, 1080);
+        canvas->fit_to_content();
+        canvas->mouse_position = QPoint(960, 540);
+    }
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, pos, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+    void paint() {
+        QPainter painter(&target);
+        canvas->render_view(painter);
+    }
+    QPoint screen_of(std::size_t i) const {
+        const auto& p = window->scene.points[i];
+        return *canvas->world_to_screen_coordinates(std::make_pair(p->north, p->east));
+    }
+};
+
+// Lives until the process ends (see gui_bench_paint.cpp).
+SurfacePlan& surface_plan() {
+    static SurfacePlan* p = [] {
+        auto* made = new SurfacePlan;
+        made->dir.setAutoRemove(false);
+        static const QString path = made->dir.path();
+        std::atexit([] { QDir(path).removeRecursively(); });
+        return made;
+    }();
+    return *p;
+}
+
+void report(benchmark::State& state, const SurfacePlan& p) {
+    state.counters["triangles"] = static_cast<double>(p.window->scene.tin_triangles.size());
+    state.counters["contours"] = static_cast<double>(p.window->scene.elevation_contours.size());
+}
+
+void BM_SurfaceFullPass(benchmark::State& state) {
+    SurfacePlan& p = surface_plan();
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+    report(state, p);
+}
+BENCHMARK(BM_SurfaceFullPass)->Unit(benchmark::kMillisecond);
+
+void BM_SurfacePointerMove(benchmark::State& state) {
+    SurfacePlan& p = surface_plan();
+    p.paint();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        p.mouse(QEvent::MouseMove, QPoint(200 + i % 1500, 300 + i % 500), Qt::NoButton, Qt::NoButton);
+        p.paint();
+    }
+    report(state, p);
+}
+BENCHMARK(BM_SurfacePointerMove)->Unit(benchmark::kMillisecond);
+
+// During a capture the cursor looks for the point a click would take.
+void BM_SurfacePointerMoveDuringCapture(benchmark::State& state) {
+    SurfacePlan& p = surface_plan();
+    p.canvas->enter_contour_selection_mode();
+    for (std::size_t k : {100u, 50000u, 70000u})
+        p.mouse(QEvent::MouseButtonPress, p.screen_of(k), Qt::LeftButton, Qt::LeftButton);
+    p.paint();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        p.mouse(QEvent::MouseMove, QPoint(200 + i % 1500, 300 + i % 500), Qt::NoButton, Qt::NoButton);
+        p.paint();
+    }
+    p.canvas->exit_contour_selection_mode();
+    report(state, p);
+}
+BENCHMARK(BM_SurfacePointerMoveDuringCapture)->Unit(benchmark::kMillisecond);
+
+// A capture click and the repaint after it: each click adds a point far
+// from the last (the capture spans the plan) and the menu's undo drops it
+// again, so every iteration measures one click.
+void BM_SurfaceCaptureClickRepaint(benchmark::State& state) {
+    SurfacePlan& p = surface_plan();
+    p.canvas->enter_contour_selection_mode();
+    for (std::size_t k : {100u, 50000u})
+        p.mouse(QEvent::MouseButtonPress, p.screen_of(k), Qt::LeftButton, Qt::LeftButton);
+    p.paint();
+    const std::size_t picks[] = {30000, 90000, 12345, 77777};
+    int i = 0;
+    for (auto _ : state) {
+        p.mouse(QEvent::MouseButtonPress, p.screen_of(picks[i++ % 4]), Qt::LeftButton, Qt::LeftButton);
+        p.paint();
+        state.PauseTiming();
+        p.canvas->remove_last_point();
+        p.paint();
+        state.ResumeTiming();
+    }
+    p.canvas->exit_contour_selection_mode();
+    report(state, p);
+}
+BENCHMARK(BM_SurfaceCaptureClickRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+// The full pass with one heavy layer's toggle off: what each layer costs.
+void BM_SurfaceFullPassWithout(benchmark::State& state) {
+    SurfacePlan& p = surface_plan();
+    QAction* toggles[] = {p.window->action_tin_surface, p.window->action_contours, p.window->action_points};
+    QAction* off = toggles[state.range(0)];
+    off->setChecked(false);
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+    off->setChecked(true);
+    state.SetLabel(off->text().toStdString());
+}
+BENCHMARK(BM_SurfaceFullPassWithout)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+}  // namespace
