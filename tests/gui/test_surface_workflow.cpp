@@ -183,3 +183,50 @@ TEST_F(SurfaceFlow, AutomaticBoundaryPickedWithinTwentyTwoPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// With KORVEL_SCREENSHOT_DIR set, the window is saved there for a look by
+// eye: the sample survey with its boundary, TIN and contours in both
+// themes, a boundary capture in progress and an edge-flip preview.
+// Run under Xvfb:
+//   KORVEL_SCREENSHOT_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1920x1080x24" \
+//       build/tests/korvel_gui_tests --gtest_filter='SurfaceFlow.Screenshots'
+TEST_F(SurfaceFlow, Screenshots) {
+    const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR");
+    auto save = [&](const char* name) {
+        QApplication::processEvents();
+        const QImage shot = w->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (!out.isEmpty()) shot.save(QString::fromLocal8Bit(out) + "/" + name);
+    };
+    open_project();
+    load_sample();
+    w->menu_surface_create_contour_auto();
+    w->menu_surface_build_tin();
+    canvas->mouse_position = QPoint(-50, -50);
+    for (bool dark : {false, true}) {
+        if (w->is_dark_theme != dark) w->toggle_theme();
+        canvas->refresh_view();
+        save(dark ? "surface_dark.png" : "surface_light.png");
+    }
+    w->toggle_theme();
+    const auto& pts = w->scene.points;
+    w->menu_surface_create_contour_manual();
+    for (std::size_t i : {0u, 19u, 399u}) click(at(pts[i]));
+    send(QEvent::MouseMove, at(pts[0]) + QPoint(4, 3), Qt::NoButton, Qt::NoButton);
+    save("capture.png");
+    key(Qt::Key_Escape);
+    w->on_edit_edge_action_triggered();
+    // The preview as the confirmation menu shows it.
+    w->context_menu_hook = [&](QMenu&) -> QAction* {
+        save("edge_preview.png");
+        return nullptr;
+    };
+    const auto t = canvas->current_transform();
+    const auto& tri = w->scene.tin_triangles[w->scene.tin_triangles.size() / 2];
+    click(QPoint(static_cast<int>((t->screen_x(tri.a->east) + t->screen_x(tri.b->east)) / 2),
+                 static_cast<int>((t->screen_y(tri.a->north) + t->screen_y(tri.b->north)) / 2)));
+}
+
+}  // namespace
