@@ -1,29 +1,20 @@
 #pragma once
-// Small helpers shared by the point-editing and structural-line modes and
-// their menu handlers: status texts, message boxes, the modes' context
-// menus and the repaint that commands call.
-#include <QMenu>
+// What the point-editing and structural-line modes and their menu handlers
+// share besides the canvas's own mode helpers (canvas/editor/mode_support.h):
+// the main window's message boxes and the repaint that commands call.
 #include <QMessageBox>
 #include <QPointer>
-#include <QStatusBar>
 #include <functional>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 
-namespace mode_support {
+namespace point_modes {
 
-inline void show_status(MainWindow* window, const QString& text) {
-    if (window && window->statusBar()) window->statusBar()->showMessage(text);
-}
-
-inline void clear_status(MainWindow* window) {
-    if (window && window->statusBar()) window->statusBar()->clearMessage();
-}
-
-inline QString tr3(const MainWindow* window, const char* ru, const char* en, const char* zh) {
-    return window ? window->_tr(QString::fromUtf8(ru), QString::fromUtf8(en), QString::fromUtf8(zh))
-                  : QString::fromUtf8(ru);
+// The text in the main window's interface language.
+inline QString in_language(const MainWindow& window, const char* ru, const char* en, const char* zh) {
+    return window._tr(QString::fromUtf8(ru), QString::fromUtf8(en), QString::fromUtf8(zh));
 }
 
 // A message box of the main window; returns the button that answered it.
@@ -31,13 +22,6 @@ inline int show_box(MainWindow& window, QMessageBox::Icon icon, const QString& t
                     QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
     QMessageBox box(icon, title, text, buttons, &window);
     return window.run_message_box(box);
-}
-
-// Runs a mode's context menu at a widget position of the canvas; the chosen
-// entry, or null when the menu was dismissed (or there is no main window).
-inline QAction* run_menu(DrawingWidget& canvas, QMenu& menu, const QPoint& pos) {
-    if (!canvas.parent_window) return nullptr;
-    return canvas.parent_window->run_context_menu(menu, canvas.mapToGlobal(pos));
 }
 
 // What a command calls to show its effect: a full repaint of the canvas,
@@ -49,4 +33,4 @@ inline std::function<void()> repaint_of(DrawingWidget* canvas) {
     };
 }
 
-}  // namespace mode_support
+}  // namespace point_modes

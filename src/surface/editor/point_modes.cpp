@@ -10,11 +10,10 @@
 #include "surface/point_commands.h"
 #include "surface/point_tools.h"
 
-using mode_support::clear_status;
-using mode_support::repaint_of;
-using mode_support::run_menu;
-using mode_support::show_status;
-using mode_support::tr3;
+using korvel_modes::clear_status;
+using korvel_modes::show_status;
+using korvel_modes::tr3;
+using point_modes::repaint_of;
 
 namespace {
 
@@ -23,15 +22,15 @@ QString fixed3(double value) { return QString::number(value, 'f', 3); }
 void start_mode(DrawingWidget& canvas, bool& flag, const char* status) {
     flag = true;
     canvas.setCursor(Qt::CrossCursor);
-    show_status(canvas.parent_window, QString::fromUtf8(status));
-    canvas.refresh_view();
+    show_status(canvas, QString::fromUtf8(status));
+    canvas.refresh_mode_view();
 }
 
 void stop_mode(DrawingWidget& canvas, bool& flag, Qt::CursorShape cursor) {
     flag = false;
     canvas.setCursor(cursor);
-    clear_status(canvas.parent_window);
-    canvas.refresh_view();
+    clear_status(canvas);
+    canvas.refresh_mode_view();
 }
 
 }  // namespace
@@ -62,10 +61,8 @@ void DrawingWidget::create_new_point_at_coordinates(double north, double east) {
     if (!parent_window->execute_command(std::make_unique<korvel::CreatePointCommand>(scene, point, repaint_of(this))))
         return;
     point_creation.create_points_session.push_back(point);
-    refresh_view();
-    show_status(parent_window,
-                QStringLiteral("Создана точка %1: N=%2, E=%3, H=%4")
-                    .arg(QString::fromStdString(point->name), fixed3(north), fixed3(east), fixed3(height)));
+    show_status(*this, QStringLiteral("Создана точка %1: N=%2, E=%3, H=%4")
+                           .arg(QString::fromStdString(point->name), fixed3(north), fixed3(east), fixed3(height)));
 }
 
 void DrawingWidget::_show_create_point_context_menu(const QPoint& pos) {
@@ -76,11 +73,11 @@ void DrawingWidget::_show_create_point_context_menu(const QPoint& pos) {
         return !stack.empty() && dynamic_cast<const korvel::CreatePointCommand*>(stack.back().get()) != nullptr;
     };
     QMenu menu(this);
-    QAction* undo = menu.addAction(tr3(w, "Отменить", "Undo", "撤銷"));
+    QAction* undo = menu.addAction(tr3(*this, "Отменить", "Undo", "撤銷"));
     undo->setEnabled(top_is_creation());
-    menu.addAction(tr3(w, "Продолжить", "Continue", "繼續"));
-    QAction* finish = menu.addAction(tr3(w, "Завершить", "Finish", "完成"));
-    QAction* chosen = run_menu(*this, menu, pos);
+    menu.addAction(tr3(*this, "Продолжить", "Continue", "繼續"));
+    QAction* finish = menu.addAction(tr3(*this, "Завершить", "Finish", "完成"));
+    QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo) {
         // Only a point creation is undone here; anything else stays.
         try {
@@ -88,7 +85,6 @@ void DrawingWidget::_show_create_point_context_menu(const QPoint& pos) {
             auto& session = point_creation.create_points_session;
             if (!session.empty()) session.pop_back();
             parent_window->undo_last_action();
-            refresh_view();
         } catch (const std::exception&) {
         }
     } else if (chosen == finish) {
@@ -114,8 +110,8 @@ void DrawingWidget::delete_point_press(const QPoint& click) {
     auto& picked = point_deletion.selected_points_for_delete;
     if (std::find(picked.begin(), picked.end(), nearest->point) != picked.end()) return;
     picked.push_back(nearest->point);
-    refresh_view();
-    show_status(parent_window, QStringLiteral("Выбрано точек для удаления: %1").arg(picked.size()));
+    refresh_mode_view();
+    show_status(*this, QStringLiteral("Выбрано точек для удаления: %1").arg(picked.size()));
 }
 
 void DrawingWidget::show_delete_point_context_menu(const QPoint& pos) {
@@ -123,26 +119,26 @@ void DrawingWidget::show_delete_point_context_menu(const QPoint& pos) {
     if (!w) return;
     auto& picked = point_deletion.selected_points_for_delete;
     QMenu menu(this);
-    QAction* undo_last = menu.addAction(tr3(w, "Отменить последний выбор", "Undo last selection", "撤銷上次選擇"));
-    menu.addAction(tr3(w, "Продолжить выбор", "Continue selection", "繼續選擇"));
-    QAction* exit = menu.addAction(tr3(w, "Выйти из режима", "Exit mode", "退出模式"));
+    QAction* undo_last = menu.addAction(tr3(*this, "Отменить последний выбор", "Undo last selection", "撤銷上次選擇"));
+    menu.addAction(tr3(*this, "Продолжить выбор", "Continue selection", "繼續選擇"));
+    QAction* exit = menu.addAction(tr3(*this, "Выйти из режима", "Exit mode", "退出模式"));
     menu.addSeparator();
-    QAction* remove = menu.addAction(tr3(w, "Удалить выбранные точки", "Delete selected points", "刪除所選點"));
+    QAction* remove = menu.addAction(tr3(*this, "Удалить выбранные точки", "Delete selected points", "刪除所選點"));
     undo_last->setEnabled(!picked.empty());
     remove->setEnabled(!picked.empty());
-    QAction* chosen = run_menu(*this, menu, pos);
+    QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo_last && !picked.empty()) {
         picked.pop_back();
-        refresh_view();
-        show_status(w,
-                    tr3(w, "Выбрано точек для удаления: %1", "Points selected for deletion: %1", "已選擇要刪除的點：%1")
-                        .arg(picked.size()));
+        refresh_mode_view();
+        show_status(*this, tr3(*this, "Выбрано точек для удаления: %1", "Points selected for deletion: %1",
+                               "已選擇要刪除的點：%1")
+                               .arg(picked.size()));
     } else if (chosen == exit) {
         stop_delete_point_mode();
     } else if (chosen == remove && !picked.empty()) {
         w->execute_command(std::make_unique<korvel::DeleteSelectedPointsCommand>(w->scene, picked, repaint_of(this)));
         w->set_last_command(
-            tr3(w, "Удалить точку", "Delete point", "刪除點"), [w] { w->menu_points_delete(); }, false);
+            tr3(*this, "Удалить точку", "Delete point", "刪除點"), [w] { w->menu_points_delete(); }, false);
         stop_delete_point_mode();
     }
 }
@@ -163,7 +159,7 @@ void DrawingWidget::delete_rect_press(const QPoint& click) {
     if (!rect_deletion.delete_rect_start) {
         rect_deletion.delete_rect_start = click;
         rect_deletion.delete_rect_end = click;
-        update();
+        refresh_mode_view();
         return;
     }
     rect_deletion.delete_rect_end = click;
@@ -182,12 +178,12 @@ void DrawingWidget::finish_delete_rect_selection() {
     }
     korvel::PointList& found = rect_deletion.delete_rect_points;
     found = korvel::points_in_world_rect(w->scene.points, first->first, first->second, second->first, second->second);
-    update();  // the found points are ringed while the question is open
+    refresh_mode_view();  // the found points are ringed while the question is open
     using Box = QMessageBox;
     if (!found.empty()) {
-        const int answer = mode_support::show_box(
-            *w, Box::Question, tr3(w, "Удалить точки", "Delete points", "刪除點"),
-            tr3(w, "Удалить %1 выбранных точек?", "Delete %1 selected points?", "刪除 %1 個所選點嗎?")
+        const int answer = point_modes::show_box(
+            *w, Box::Question, tr3(*this, "Удалить точки", "Delete points", "刪除點"),
+            tr3(*this, "Удалить %1 выбранных точек?", "Delete %1 selected points?", "刪除 %1 個所選點嗎?")
                 .arg(found.size()),
             Box::Yes | Box::No);
         if (answer == Box::Yes) {
@@ -196,9 +192,9 @@ void DrawingWidget::finish_delete_rect_selection() {
                 QStringLiteral("Удалить точки в контуре"), [w] { w->menu_points_delete_in_contour(); }, false);
         }
     } else {
-        mode_support::show_box(*w, Box::Information, tr3(w, "Нет точек", "No points", "沒有點"),
-                               tr3(w, "В выбранном прямоугольнике нет точек.", "No points in the selected rectangle.",
-                                   "所選矩形中沒有點。"));
+        point_modes::show_box(*w, Box::Information, tr3(*this, "Нет точек", "No points", "沒有點"),
+                              tr3(*this, "В выбранном прямоугольнике нет точек.",
+                                  "No points in the selected rectangle.", "所選矩形中沒有點。"));
     }
     cancel_delete_rect_mode();
 }
@@ -230,8 +226,8 @@ void DrawingWidget::show_edit_height_dialog(const korvel::PointRef& point) {
     }
     QInputDialog dialog(w);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setWindowTitle(tr3(w, "Изменить высоту", "Edit height", "修改高程"));
-    dialog.setLabelText(tr3(w, "Введите новую высоту для точки %1 (текущая: %2 м)",
+    dialog.setWindowTitle(tr3(*this, "Изменить высоту", "Edit height", "修改高程"));
+    dialog.setLabelText(tr3(*this, "Введите новую высоту для точки %1 (текущая: %2 м)",
                             "Enter new height for point %1 (current: %2 m)", "輸入點 %1 的新高程（當前：%2 m）")
                             .arg(QString::fromStdString(point->name), fixed3(point->height)));
     dialog.setInputMode(QInputDialog::DoubleInput);
@@ -252,7 +248,7 @@ void DrawingWidget::show_edit_height_dialog(const korvel::PointRef& point) {
         const double height = entered == shown ? point->height : entered;
         w->execute_command(std::make_unique<korvel::EditPointHeightCommand>(point, height, repaint_of(this)));
         w->set_last_command(
-            tr3(w, "Изменить высоту", "Edit height", "修改高程"), [w] { w->menu_points_edit_height(); }, false);
+            tr3(*this, "Изменить высоту", "Edit height", "修改高程"), [w] { w->menu_points_edit_height(); }, false);
     }
     stop_edit_height_mode();
 }

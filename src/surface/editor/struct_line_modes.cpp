@@ -3,11 +3,10 @@
 #include "surface/structural_line_editing.h"
 #include "surface/structural_line_points.h"
 
-using mode_support::clear_status;
-using mode_support::repaint_of;
-using mode_support::run_menu;
-using mode_support::show_status;
-using mode_support::tr3;
+using korvel_modes::clear_status;
+using korvel_modes::show_status;
+using korvel_modes::tr3;
+using point_modes::repaint_of;
 
 // ---- Capture -----------------------------------------------------------------
 
@@ -16,16 +15,16 @@ void DrawingWidget::start_struct_line_mode() {
     struct_line_active = true;
     struct_line_capture = {};
     setCursor(Qt::CrossCursor);
-    show_status(parent_window, QStringLiteral("Структурная линия: выбирайте точки (ЛКМ), ПКМ — меню"));
-    refresh_view();
+    show_status(*this, QStringLiteral("Структурная линия: выбирайте точки (ЛКМ), ПКМ — меню"));
+    refresh_mode_view();
 }
 
 void DrawingWidget::stop_struct_line_mode() {
     struct_line_active = false;
     struct_line_capture = {};
     setCursor(Qt::ArrowCursor);
-    clear_status(parent_window);
-    refresh_view();
+    clear_status(*this);
+    refresh_mode_view();
 }
 
 void DrawingWidget::struct_line_press(const QPoint& click) {
@@ -33,23 +32,24 @@ void DrawingWidget::struct_line_press(const QPoint& click) {
     if (!nearest || !nearest->point) return;
     auto& clicked = struct_line_capture.struct_line_points;
     clicked.push_back(nearest->point);  // also when it repeats the previous one
-    show_status(parent_window, QStringLiteral("Выбрано точек: %1").arg(clicked.size()));
-    refresh_view();
+    show_status(*this, QStringLiteral("Выбрано точек: %1").arg(clicked.size()));
+    refresh_mode_view();
 }
 
 void DrawingWidget::show_struct_line_context_menu(const QPoint& pos) {
     MainWindow* w = parent_window;
     if (!w) return;
     QMenu menu(this);
-    menu.addAction(tr3(w, "Продолжить", "Continue", "繼續"));
-    QAction* undo = menu.addAction(tr3(w, "Отменить", "Undo", "撤銷"));
-    QAction* finish = menu.addAction(tr3(w, "Завершить", "Finish", "完成"));
-    QAction* chosen = run_menu(*this, menu, pos);
+    menu.addAction(tr3(*this, "Продолжить", "Continue", "繼續"));
+    QAction* undo = menu.addAction(tr3(*this, "Отменить", "Undo", "撤銷"));
+    QAction* finish = menu.addAction(tr3(*this, "Завершить", "Finish", "完成"));
+    QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo) {
         auto& clicked = struct_line_capture.struct_line_points;
         if (!clicked.empty()) clicked.pop_back();
-        show_status(w, tr3(w, "Выбрано точек: %1", "Points selected: %1", "已選擇點數：%1").arg(clicked.size()));
-        refresh_view();
+        show_status(*this,
+                    tr3(*this, "Выбрано точек: %1", "Points selected: %1", "已選擇點數：%1").arg(clicked.size()));
+        refresh_mode_view();
     } else if (chosen == finish) {
         finish_struct_line_build();
     }
@@ -65,9 +65,9 @@ void DrawingWidget::finish_struct_line_build() {
         korvel::finish_structural_line(w->scene, w->project, struct_line_capture.struct_line_points, repaint_of(this));
     if (!finished.error.empty()) {
         const double spacing = korvel::structural_line_spacing(w->project.survey_scale);
-        mode_support::show_box(
-            *w, QMessageBox::Warning, tr3(w, "Структурная линия", "Structural line", "結構線"),
-            tr3(w, "Линия слишком длинная для шага точек %1 м: она дала бы больше %2 точек. Линия не создана.",
+        point_modes::show_box(
+            *w, QMessageBox::Warning, tr3(*this, "Структурная линия", "Structural line", "結構線"),
+            tr3(*this, "Линия слишком длинная для шага точек %1 м: она дала бы больше %2 точек. Линия не создана.",
                 "The line is too long for a point spacing of %1 m: it would give more than %2 points. "
                 "No line was created.",
                 "對於 %1 m 的點間距，該線過長：將生成超過 %2 個點。未創建結構線。")
@@ -75,7 +75,7 @@ void DrawingWidget::finish_struct_line_build() {
                 .arg(korvel::kMaxStructuralLinePoints));
     } else if (finished.command && w->execute_command(std::move(finished.command))) {
         w->set_last_command(
-            tr3(w, "Создать структурную линию", "Create structural line", "創建結構線"),
+            tr3(*this, "Создать структурную линию", "Create structural line", "創建結構線"),
             [w] { w->menu_surface_create_structural_line(); }, true);
     }
     stop_struct_line_mode();
@@ -88,14 +88,14 @@ void DrawingWidget::start_delete_struct_line_mode() {
     struct_line_delete_active = true;
     struct_line_deletion = {};
     setCursor(Qt::CrossCursor);
-    refresh_view();
+    refresh_mode_view();
 }
 
 void DrawingWidget::stop_delete_struct_line_mode() {
     struct_line_delete_active = false;
     struct_line_deletion = {};
     setCursor(Qt::ArrowCursor);
-    refresh_view();
+    refresh_mode_view();
 }
 
 std::optional<std::size_t> DrawingWidget::pick_struct_line_at(const QPoint& pos) const {
@@ -114,8 +114,8 @@ void DrawingWidget::delete_struct_line_press(const QPoint& click) {
     const auto picked = pick_struct_line_at(click);
     if (!picked) return;  // the earlier selection stays
     struct_line_deletion.struct_line_selected_index = picked;
-    show_status(parent_window, QStringLiteral("Выбрана структурная линия. ПКМ — подтвердить удаление"));
-    refresh_view();
+    show_status(*this, QStringLiteral("Выбрана структурная линия. ПКМ — подтвердить удаление"));
+    refresh_mode_view();
 }
 
 void DrawingWidget::delete_struct_line_right_press(const QPoint&) {
@@ -126,7 +126,7 @@ void DrawingWidget::delete_struct_line_right_press(const QPoint&) {
             std::make_unique<korvel::DeleteStructuralLineCommand>(w->scene, w->project, *selected, repaint_of(this)));
         w->set_last_command(
             QStringLiteral("Удалить структурную линию"), [w] { w->menu_surface_delete_structural_line(); }, true);
-        show_status(w, QStringLiteral("Структурная линия удалена"));
+        show_status(*this, QStringLiteral("Структурная линия удалена"));
     }
     stop_delete_struct_line_mode();
 }
