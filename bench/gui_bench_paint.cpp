@@ -10,12 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 #include <random>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "gui_bench_support.h"
 
 namespace {
 
@@ -45,19 +45,7 @@ struct Plan {
     }
 };
 
-// The plan lives until the process ends: its widgets must not outlive the
-// QApplication that main() owns, so they are never destroyed; the scratch
-// folder is removed at exit.
-Plan& plan() {
-    static Plan* p = [] {
-        auto* made = new Plan;
-        made->dir.setAutoRemove(false);
-        static const QString path = made->dir.path();
-        std::atexit([] { QDir(path).removeRecursively(); });
-        return made;
-    }();
-    return *p;
-}
+Plan& plan() { return korvel_bench::lasting<Plan>(); }
 
 void BM_FullPaintPass(benchmark::State& state) {
     Plan& p = plan();

@@ -10,11 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "gui_bench_support.h"
 #include "surface/surface_actions.h"
 #include "survey_generator.h"
 
@@ -54,17 +54,7 @@ struct PanPlan {
     }
 };
 
-// Lives until the process ends (see gui_bench_paint.cpp).
-PanPlan& pan_plan() {
-    static PanPlan* p = [] {
-        auto* made = new PanPlan;
-        made->dir.setAutoRemove(false);
-        static const QString path = made->dir.path();
-        std::atexit([] { QDir(path).removeRecursively(); });
-        return made;
-    }();
-    return *p;
-}
+PanPlan& pan_plan() { return korvel_bench::lasting<PanPlan>(); }
 
 void report(benchmark::State& state, const PanPlan& p) {
     state.counters["triangles"] = static_cast<double>(p.triangles);

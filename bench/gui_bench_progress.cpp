@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 
 #include "app/editor/main_window.h"
+#include "gui_bench_support.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "model/save_contours.h"
@@ -27,16 +27,10 @@
 
 namespace {
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir;
-        d->setAutoRemove(false);
-        static const QString path = d->path();
-        std::atexit([] { QDir(path).removeRecursively(); });
-        return d;
-    }();
-    return *dir;
-}
+struct Scratch {
+    QTemporaryDir dir;
+};
+QTemporaryDir& scratch() { return korvel_bench::lasting<Scratch>().dir; }
 
 // The project file of a survey of `n` points, written on first use.
 std::string project_file(std::size_t n) {
