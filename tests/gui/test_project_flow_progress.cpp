@@ -2,7 +2,8 @@
 // slowly (a named pipe fed by a timer of the GUI thread) shows the progress
 // dialog with the step's name, the scene does not change before the reading
 // is done, and the messages and the command afterwards are those of a
-// quick read. Small files show no dialog at all.
+// quick read. Small files show no dialog at all. With KORVEL_SCREENSHOT_DIR
+// set, the dialog of the slow open is saved there as progress_dialog.png.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,8 @@ TEST_F(ProjectFlow, ASlowOpenShowsItsStepAndChangesTheSceneOnlyWhenDone) {
         "locked_edges": [["A", "B"]]})");
     file.inspect = [&](QProgressDialog& d) {
         EXPECT_EQ(d.labelText(), "Чтение slow.json");
+        if (const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR"); !out.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(out) + "/progress_dialog.png");
         ASSERT_EQ(w->scene.points.size(), 1u);
         EXPECT_EQ(w->scene.points[0], old_point);
         EXPECT_EQ(w->windowTitle(), old_title);

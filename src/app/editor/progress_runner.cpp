@@ -19,6 +19,7 @@ public:
         setAutoClose(false);
         setAutoReset(false);
         setMinimumDuration(0);
+        setMinimumWidth(360);
         if (parent) setWindowTitle(parent->window()->windowTitle());
     }
     void reject() override {}  // Escape
