@@ -1,5 +1,122 @@
-// Menu handlers of the exports. The writers are not built yet.
-#include "app/editor/main_window.h"
+// File menu: "Save DXF" and "Save PDF" (whose dialog also offers GeoJSON and
+// OBJ). The handlers choose the path and report; the core writers do the work.
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
 
-void MainWindow::menu_file_save_dxf() {}
-void MainWindow::menu_file_export() {}
+#include "app/editor/main_window.h"
+#include "export/dxf_writer.h"
+#include "export/geojson_writer.h"
+#include "export/obj_writer.h"
+#include "export/pdf_writer.h"
+
+namespace {
+
+std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
+    w.run_message_box(box);
+}
+
+// The View toggles as they stand; a toggle not built shows its layer.
+struct Toggle {
+    QAction* MainWindow::*action;
+    bool korvel::ViewSettings::*flag;
+};
+const Toggle kToggles[] = {
+    {&MainWindow::action_points, &korvel::ViewSettings::show_points},
+    {&MainWindow::action_point_name, &korvel::ViewSettings::show_point_names},
+    {&MainWindow::action_point_height, &korvel::ViewSettings::show_point_heights},
+    {&MainWindow::action_point_desc, &korvel::ViewSettings::show_point_descriptions},
+    {&MainWindow::action_structure_lines, &korvel::ViewSettings::show_structure_lines},
+    {&MainWindow::action_surface_contours, &korvel::ViewSettings::show_surface_contours},
+    {&MainWindow::action_tin_surface, &korvel::ViewSettings::show_tin_surface},
+    {&MainWindow::action_contours, &korvel::ViewSettings::show_contours},
+    {&MainWindow::action_symbols, &korvel::ViewSettings::show_symbols},
+};
+
+korvel::ExportOptions export_options(const MainWindow& w) {
+    korvel::ExportOptions o;
+    o.survey_scale = w.project.survey_scale;
+    o.project_name = w.project.project_name;
+    for (const Toggle& t : kToggles)
+        if (QAction* a = w.*t.action) o.view.*t.flag = a->isChecked();
+    o.show_grid = !w.action_grid || w.action_grid->isChecked();
+    o.language = w.current_language();
+    return o;
+}
+
+// The formats of the export dialog, in the order of its filter.
+enum class Format { Pdf, GeoJson, Obj };
+struct FormatInfo {
+    Format format;
+    const char* filter;
+    const char* extension;  // lower case, with the dot
+    const char* name;       // in the failure text
+    std::string (*write)(const korvel::Scene&, const korvel::ExportOptions&, const std::filesystem::path&);
+};
+const FormatInfo kFormats[] = {
+    {Format::Pdf, "PDF (*.pdf)", ".pdf", "PDF", korvel::write_pdf},
+    {Format::GeoJson, "GeoJSON (*.geojson)", ".geojson", "GeoJSON", korvel::write_geojson},
+    {Format::Obj, "OBJ (*.obj)", ".obj", "OBJ", korvel::write_obj},
+};
+
+// The format a chosen path names by its extension, else the one of the
+// filter chosen in the dialog (PDF when none); its extension is appended
+// when the path lacks it.
+const FormatInfo& format_of(QString& path, const QString& selected_filter) {
+    for (const FormatInfo& f : kFormats)
+        if (path.endsWith(QString::fromLatin1(f.extension), Qt::CaseInsensitive)) return f;
+    const FormatInfo* chosen = &kFormats[0];
+    for (const FormatInfo& f : kFormats)
+        if (selected_filter == QString::fromLatin1(f.filter)) chosen = &f;
+    path += QString::fromLatin1(chosen->extension);
+    return *chosen;
+}
+
+void report(MainWindow& w, const QString& path, const std::string& error, const char* format_name) {
+    const QString title = w._tr("Экспорт", "Export", "導出");
+    if (error.empty()) {
+        show_box(w, QMessageBox::Information, title,
+                 w._tr("Файл успешно сохранён:\n%1", "File saved successfully:\n%1", "文件已成功保存：\n%1").arg(path));
+        return;
+    }
+    const QString name = QString::fromLatin1(format_name);
+    show_box(w, QMessageBox::Critical, title,
+             w._tr("Не удалось сохранить %1:\n%2", "Failed to save %1:\n%2", "無法保存 %1：\n%2")
+                 .arg(name, qs(error)));
+}
+
+}  // namespace
+
+void MainWindow::menu_file_save_dxf() {
+    if (!check_project_exists()) return;
+    const QString start = QDir(get_initial_directory()).filePath(qs(project.project_name) + QStringLiteral(".dxf"));
+    QString path =
+        choose_file(true, _tr("Сохранить DXF", "Save DXF", "保存 DXF"), start, QStringLiteral("DXF (*.dxf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive)) path += QStringLiteral(".dxf");
+    const std::string error = korvel::write_dxf(scene, export_options(*this), std::filesystem::path(utf8(path)));
+    report(*this, path, error, "DXF");
+}
+
+void MainWindow::menu_file_export() {
+    if (!check_project_exists()) return;
+    show_box(*this, QMessageBox::Information, _tr("Информация", "Information", "信息"),
+             _tr("Сохранение объектов в PDF соответствует видимым объектам на экране!",
+                 "Saving to PDF reflects objects visible on the screen!", "保存到 PDF 与屏幕上可见对象一致！"));
+    const QString title = _tr("Сохранить PDF", "Save PDF", "保存 PDF");
+    const QString start = QDir(get_initial_directory()).filePath(qs(project.project_name) + QStringLiteral(".pdf"));
+    QStringList filters;
+    for (const FormatInfo& f : kFormats) filters << QString::fromLatin1(f.filter);
+    QString selected = filters.front();
+    QString path = file_dialog_hook ? file_dialog_hook(true, title, start, filters.join(QStringLiteral(";;")))
+                                    : QFileDialog::getSaveFileName(this, title, start,
+                                                                   filters.join(QStringLiteral(";;")), &selected);
+    if (path.isEmpty()) return;
+    const FormatInfo& format = format_of(path, selected);
+    const std::string error = format.write(scene, export_options(*this), std::filesystem::path(utf8(path)));
+    report(*this, path, error, format.name);
+}

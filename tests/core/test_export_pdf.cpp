@@ -1,0 +1,147 @@
+// The PDF page: A4 with its title, the page map of the extent, the labels
+// in every script read back by poppler, and qpdf's structural check.
+#include <regex>
+#include <set>
+
+#include "export/pdf_writer.h"
+#include "test_export_support.h"
+
+using namespace export_test;
+
+namespace {
+
+fs::path pdf_of(const Scene& s, TempDir& dir, ExportOptions o = {}) {
+    const fs::path path = dir / "plan.pdf";
+    EXPECT_EQ(write_pdf(s, o, path), "");
+    return path;
+}
+
+// The words poppler finds on the page with the left end of each.
+std::vector<std::pair<std::string, double>> words(const fs::path& pdf) {
+    ToolRun r = run_tool("/usr/bin/pdftotext -bbox " + quoted(pdf) + " -");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::vector<std::pair<std::string, double>> out;
+    std::regex word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), word); it != std::sregex_iterator(); ++it)
+        out.emplace_back((*it)[2], std::stod((*it)[1]));
+    return out;
+}
+
+void expect_qpdf_accepts(const fs::path& pdf) {
+    if (!have_program("/usr/bin/qpdf")) {
+        std::printf("[ SKIPPED qpdf check ] /usr/bin/qpdf is missing (Debian package qpdf)\n");
+        return;
+    }
+    ToolRun r = run_tool("/usr/bin/qpdf --check " + quoted(pdf));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("No syntax or stream encoding errors"), std::string::npos) << r.out;
+}
+
+}  // namespace
+
+TEST(ExportPdf, ThePageMapFitsTheExtentInsideTheMargins) {
+    Scene s;
+    EXPECT_DOUBLE_EQ(pdf_page_map(s).scale, std::min(523.2756 / 100, 769.8898 / 100));  // 0..100 m
+    s.points = {make_point("only", 5000.0, 3000.0, 1.0)};
+    const PdfPageMap one = pdf_page_map(s);
+    EXPECT_DOUBLE_EQ(one.scale, 523.2756);  // both spans 1 m
+    EXPECT_DOUBLE_EQ(one.x(3000.0), 36.0);
+    EXPECT_DOUBLE_EQ(one.y(5000.0), 36.0);
+    auto a = make_point("a", 0, 0, 0), b = make_point("b", 200, 100, 0);
+    s.points = {a};
+    s.completed_contours = {{a, b, make_point("c", 0, 50, 0)}};  // boundaries widen the extent
+    const PdfPageMap m = pdf_page_map(s);
+    EXPECT_DOUBLE_EQ(m.scale, 769.8898 / 200);
+    EXPECT_DOUBLE_EQ(m.y(200.0), 36.0 + 769.8898);
+}
+
+TEST(ExportPdf, AnEmptySceneIsOneBlankA4PageWithItsTitle) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdfinfo", "poppler-utils");
+    TempDir dir;
+    const fs::path pdf = pdf_of(Scene{}, dir);
+    ToolRun info = run_tool("/usr/bin/pdfinfo " + quoted(pdf));
+    ASSERT_EQ(info.status, 0) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Title:\\s+Korvel Export\n"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+1\n"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Page size:\\s+595\\.27\\d* x 841\\.8\\d* pts \\(A4\\)"))) << info.out;
+    EXPECT_TRUE(words(pdf).empty());
+    expect_qpdf_accepts(pdf);
+}
+
+TEST(ExportPdf, LabelsInEveryScriptComeBackFromThePage) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftotext", "poppler-utils");
+    TempDir dir;
+    Scene s = plan_scene();
+    // Points far to the south-west and north-east, so that every label falls on the page.
+    s.points.push_back(make_point("", 400.0, 500.0, 0.0));
+    s.points.push_back(make_point("", -100.0, 0.0, 0.0));
+    ExportOptions o;
+    o.view.show_point_heights = true;
+    o.view.show_point_descriptions = true;
+    const fs::path pdf = pdf_of(s, dir, o);
+    std::set<std::string> found;
+    for (auto& [w, x] : words(pdf)) found.insert(w);
+    for (const char* label : {"P1", "Угол-2", "测点3", "P4", "SL_1_0_1", "10.00", "15.25", "забор", "井"})
+        EXPECT_TRUE(found.count(label)) << label;
+    // Every face is embedded.
+    ToolRun fonts = run_tool("/usr/bin/pdffonts " + quoted(pdf));
+    ASSERT_EQ(fonts.status, 0) << fonts.out;
+    std::istringstream in(fonts.out);
+    std::string line;
+    int faces = 0;
+    std::getline(in, line);
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        ++faces;
+        EXPECT_TRUE(std::regex_search(line, std::regex("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))) << line;
+    }
+    EXPECT_GE(faces, 2);  // a Latin face and one with the Chinese glyphs
+    expect_qpdf_accepts(pdf);
+}
+
+TEST(ExportPdf, TheTogglesChooseTheLabels) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftotext", "poppler-utils");
+    TempDir dir;
+    Scene s;
+    s.points = {make_point("N1", 0, 0, 123.456, "опора")};
+    ExportOptions o;
+    o.view.show_point_names = false;
+    o.view.show_point_heights = true;
+    std::vector<std::string> got;
+    for (auto& [w, x] : words(pdf_of(s, dir, o))) got.push_back(w);
+    EXPECT_EQ(got, (std::vector<std::string>{"123.46"}));
+    o.view.show_points = false;
+    o.view.show_point_names = true;
+    EXPECT_TRUE(words(pdf_of(s, dir, o)).empty());
+}
+
+TEST(ExportPdf, ASinglePointSitsAtTheMarginCornerAndItsLabelOffsetFollowsTheScale) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftotext", "poppler-utils");
+    struct Case {
+        const char* scale;
+        double offset;  // d = 1.5 t, t = 4 S/1000 mm in points
+    };
+    for (const Case& c : {Case{"1000", 17.00790}, Case{"500", 8.50395}, Case{"100", 1.70079}}) {
+        SCOPED_TRACE(c.scale);
+        TempDir dir;
+        Scene s;
+        s.points = {make_point("A1", 10.0, 20.0, 0.0)};
+        ExportOptions o;
+        o.survey_scale = c.scale;
+        auto w = words(pdf_of(s, dir, o));
+        ASSERT_EQ(w.size(), 1u);
+        EXPECT_EQ(w[0].first, "A1");
+        EXPECT_NEAR(w[0].second, 36.0 + c.offset, 0.3);
+    }
+}
+
+TEST(ExportPdf, ThePlanOfEveryLayerIsAValidPdf) {
+    KORVEL_NEED_PROGRAM("/usr/bin/qpdf", "qpdf");
+    TempDir dir;
+    Scene s = plan_scene();
+    // Objects outside the extent are drawn where they fall.
+    s.grid_nodes.push_back({-5000.0, -5000.0});
+    ExportOptions o;
+    o.survey_scale = "500";
+    expect_qpdf_accepts(pdf_of(s, dir, o));
+}
