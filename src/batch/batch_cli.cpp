@@ -8,7 +8,7 @@ namespace korvel::batch {
 
 namespace {
 
-const char* const kCommands[] = {"import", "boundary", "tin", "info"};
+const char* const kCommands[] = {"import", "boundary", "tin", "info", "export"};
 
 bool is_command(const std::string& s) {
     for (const char* c : kCommands)
@@ -24,6 +24,7 @@ bool accepts(const std::string& command, const std::string& option) {
                option == "--index-step";
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
+    if (command == "export") return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
     return false;
 }
 
@@ -45,13 +46,20 @@ std::string usage_text(const std::string& command) {
     if (command == "info")
         return "usage: korvel-batch info PROJECT.json\n"
                "  Prints the project's properties and the number of each kind of element.\n";
+    if (command == "export")
+        return "usage: korvel-batch export PROJECT.json [--dxf F.dxf] [--pdf F.pdf] [--geojson F.geojson] [--obj F.obj]\n"
+               "                    [--lang ru|en|zh]\n"
+               "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
+               "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"
+               "  Any of them, at least one; either every file is written or none.\n";
     return "usage: korvel-batch COMMAND [OPTIONS]\n"
            "The Korvel surface pipeline from the command line.\n\n"
            "commands:\n"
            "  import FILE -o PROJECT.json   new project from a points file (text or DXF)\n"
            "  boundary PROJECT.json --hull  add the convex hull boundary\n"
            "  tin PROJECT.json              build the TIN, contours and grid\n"
-           "  info PROJECT.json             print the project's contents\n\n"
+           "  info PROJECT.json             print the project's contents\n"
+           "  export PROJECT.json --dxf F   write DXF, PDF, GeoJSON or OBJ files of the plan\n\n"
            "Without -o, boundary and tin rewrite the project in place; a failing command writes nothing.\n"
            "Messages follow --lang ru|en|zh (Russian by default). 'korvel-batch COMMAND --help' for more.\n";
 }
@@ -102,6 +110,14 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 r.interval = v;
             else if (a == "--index-step")
                 r.index_step = v;
+            else if (a == "--dxf")
+                r.dxf = v;
+            else if (a == "--pdf")
+                r.pdf = v;
+            else if (a == "--geojson")
+                r.geojson = v;
+            else if (a == "--obj")
+                r.obj = v;
             else if (a == "--lang") {
                 if (v == "ru")
                     r.lang = Language::Russian;
@@ -132,6 +148,21 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         err << "korvel-batch: import needs -o PROJECT.json\n";
         return std::nullopt;
     }
+    if (r.command == "export") {
+        if (!r.dxf && !r.pdf && !r.geojson && !r.obj) {
+            err << "korvel-batch: export needs at least one of --dxf, --pdf, --geojson, --obj\n";
+            return std::nullopt;
+        }
+        std::vector<std::string> targets;
+        for (const auto* t : {&r.dxf, &r.pdf, &r.geojson, &r.obj})
+            if (*t) targets.push_back(**t);
+        for (size_t i = 0; i < targets.size(); ++i)
+            for (size_t j = i + 1; j < targets.size(); ++j)
+                if (targets[i] == targets[j]) {
+                    err << "korvel-batch: '" << targets[i] << "' is given for two outputs\n";
+                    return std::nullopt;
+                }
+    }
     if (r.command == "boundary" && !r.hull) {
         err << "korvel-batch: boundary needs --hull (the only boundary the tool can make)\n";
         return std::nullopt;
@@ -150,6 +181,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (request->command == "import") return run_import(*request, out, err);
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);
+        if (request->command == "export") return run_export(*request, out, err);
         return run_info(*request, out, err);
     } catch (const std::exception& e) {
         err << "korvel-batch: " << e.what() << "\n";

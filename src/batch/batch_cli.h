@@ -12,11 +12,13 @@
 namespace korvel::batch {
 
 struct Request {
-    std::string command;  // import, boundary, tin, info
+    std::string command;  // import, boundary, tin, info, export
     std::string input;    // FILE or PROJECT.json
     std::optional<std::string> output;
     std::optional<std::string> name;
     std::optional<std::string> scale, interval, index_step;
+    // export: the files to write, any of them.
+    std::optional<std::string> dxf, pdf, geojson, obj;
     bool hull = false;
     bool help = false;
     Language lang = Language::Russian;

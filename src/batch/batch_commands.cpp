@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace korvel::batch {
 
-namespace {
-
 // Inputs this large make the steps worth announcing on standard error.
 constexpr std::uintmax_t kLargeFileBytes = 8u << 20;
 
@@ -26,6 +24,13 @@ bool is_large_file(const std::string& path) {
     auto size = fs::file_size(path, ec);
     return !ec && size >= kLargeFileBytes;
 }
+
+int missing_file(const std::string& path, std::ostream& err) {
+    err << "korvel-batch: no such file: " << path << "\n";
+    return 1;
+}
+
+namespace {
 
 bool has_dxf_extension(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
@@ -36,11 +41,6 @@ bool has_dxf_extension(const std::string& path) {
 int report(std::ostream& stream, const UserMessage& message, Language lang, int status) {
     stream << message.text.in(lang) << "\n";
     return status;
-}
-
-int missing_file(const std::string& path, std::ostream& err) {
-    err << "korvel-batch: no such file: " << path << "\n";
-    return 1;
 }
 
 // The checks of the project properties dialog on the texts given on the

@@ -1,8 +1,9 @@
 #pragma once
-// The four commands of korvel-batch. Each returns the process exit status:
+// The commands of korvel-batch. Each returns the process exit status:
 // 0 on success, 1 when the editor would have refused or failed (its message
 // is printed), 2 for wrong arguments.
 #include <iosfwd>
+#include <string>
 
 #include "batch/batch_cli.h"
 
@@ -12,5 +13,11 @@ int run_import(const Request& request, std::ostream& out, std::ostream& err);
 int run_boundary(const Request& request, std::ostream& out, std::ostream& err);
 int run_tin(const Request& request, std::ostream& out, std::ostream& err);
 int run_info(const Request& request, std::ostream& out, std::ostream& err);
+int run_export(const Request& request, std::ostream& out, std::ostream& err);
+
+// Shared by the commands: whether an input is large enough for progress
+// lines, and the message for an input that does not exist (returns 1).
+bool is_large_file(const std::string& path);
+int missing_file(const std::string& path, std::ostream& err);
 
 }  // namespace korvel::batch
