@@ -114,7 +114,7 @@ void BM_LinearStrokes(benchmark::State& state) {
     state.counters["strokes"] = static_cast<double>(strokes);
 }
 BENCHMARK(BM_LinearStrokes)
-    ->ArgsProduct({{500, 1000, 2000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1, 500, 1000, 2000}, {0, 1, 2, 3}})
     ->ArgNames({"scale", "kind"})
     ->Unit(benchmark::kMillisecond);
 

@@ -106,7 +106,10 @@ std::optional<std::vector<Stroke>> cliff_strokes(const std::vector<EastNorth>& u
         const double len = seg_length(a, b);
         double nx = 0.0, ny = 0.0;
         if (len > 0.0) nx = -(b.north - a.north) / len, ny = (b.east - a.east) / len;
-        const EastNorth& q = spread[spread_index.nearest(u)];
+        // The spread point nearest to u; the one at u's own arc position
+        // along the lower edge is a good first guess.
+        const double along = lower_index.arc_position(u) / total * static_cast<double>(n - 1);
+        const EastNorth& q = spread[spread_index.nearest(u, static_cast<std::size_t>(std::max(0.0, along + 0.5)))];
         if ((q.east - u.east) * nx + (q.north - u.north) * ny < 0.0) nx = -nx, ny = -ny;
         const std::optional<EastNorth> hit =
             lower_index.first_ray_hit(u, {u.east + 1000000.0 * nx, u.north + 1000000.0 * ny});

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "symbols/linear_strokes.h"
+#include "symbols/polyline_queries.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -353,6 +355,49 @@ TEST(SlopeHachures, SizesFollowTheScale) {
         ASSERT_GE(sym->strokes.size(), 3u);
         EXPECT_NEAR(sym->strokes[1].e1 - sym->strokes[0].e1, c.spacing, 1e-9);
         EXPECT_DOUBLE_EQ(sym->circles.at(0).r, c.radius);
+    }
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// The cell grid behind the cliff's lookups must answer as plain scans do,
+// ties and all, on any edge.
+TEST(PolylineQueries, GridAnswersAsTheScan) {
+    std::mt19937 rng(3);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::uniform_real_distribution<double> u(-50.0, 50.0);
+        std::vector<EastNorth> line;
+        const int n = 2 + trial * 7;
+        for (int i = 0; i < n; ++i) {
+            if (trial % 3 == 0 && i > 0 && i % 5 == 0) {
+                line.push_back(line.back());  // repeated vertices
+                continue;
+            }
+            // Survey coordinates; some runs on a lattice so that ties happen.
+            double e = u(rng), no = u(rng);
+            if (trial % 4 == 1) e = std::round(e / 5) * 5, no = std::round(no / 5) * 5;
+            line.push_back({400000.0 + e, 6000000.0 + no});
+        }
+        const PolylineIndex index(line);
+        const PointIndex points(line);
+        for (int q = 0; q < 200; ++q) {
+            double e = 1.6 * u(rng), no = 1.6 * u(rng);
+            if (q % 3 == 0) e = std::round(e / 5) * 5, no = std::round(no / 5) * 5;
+            const EastNorth p{400000.0 + e, 6000000.0 + no};
+            const auto a = index.nearest_segment(p), b = index.nearest_segment_scan(p);
+            ASSERT_EQ(a.segment, b.segment) << trial << " " << q;
+            ASSERT_EQ(a.d2, b.d2);
+            ASSERT_EQ(points.nearest(p), points.nearest_scan(p));
+            const double a_dir = q * 0.7;
+            const EastNorth p2{p.east + 1e6 * std::cos(a_dir), p.north + 1e6 * std::sin(a_dir)};
+            const auto h1 = index.first_ray_hit(p, p2), h2 = index.first_ray_hit_scan(p, p2);
+            ASSERT_EQ(h1.has_value(), h2.has_value()) << trial << " " << q;
+            if (h1) ASSERT_EQ(*h1, *h2);
+        }
     }
 }
 
