@@ -4,62 +4,14 @@
 // after the release.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTemporaryDir>
-#include <memory>
+#include <QPoint>
 
-#include "app/editor/main_window.h"
-#include "canvas/editor/drawing_widget.h"
 #include "gui_bench_support.h"
-#include "surface/surface_actions.h"
-#include "survey_generator.h"
 
 namespace {
 
-struct PanPlan {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<DrawingWidget> canvas;
-    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
-    std::size_t triangles = 0, contours = 0;
-
-    PanPlan() {
-        QDir::setCurrent(dir.path());
-        window = std::make_unique<MainWindow>();
-        window->scene.points = korvel::survey::generate_hilly_survey(100000, 7);
-        window->project.project_name = "pan";
-        window->project.project_folder = dir.path().toStdString();
-        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
-        if (hull.command) hull.command->execute();
-        auto tin = korvel::plan_build_tin(window->scene, window->project);
-        if (tin.command) tin.command->execute();
-        triangles = window->scene.tin_triangles.size();
-        contours = window->scene.elevation_contours.size();
-        canvas = std::make_unique<DrawingWidget>(window.get());
-        canvas->resize(1920, 1080);
-        canvas->fit_to_content();
-        canvas->mouse_position = QPoint(960, 540);
-    }
-    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, pos, pos, button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(canvas.get(), &event);
-    }
-    void paint() {
-        QPainter painter(&target);
-        canvas->render_view(painter);
-    }
-};
-
+using PanPlan = korvel_bench::SurveyPlan;
 PanPlan& pan_plan() { return korvel_bench::lasting<PanPlan>(); }
-
-void report(benchmark::State& state, const PanPlan& p) {
-    state.counters["triangles"] = static_cast<double>(p.triangles);
-    state.counters["contours"] = static_cast<double>(p.contours);
-}
 
 // One step of a drag: the pointer moves 3 pixels with the middle button held
 // and the canvas repaints (back and forth, so the plan stays in view).
@@ -76,7 +28,8 @@ void BM_PanStep(benchmark::State& state) {
     }
     p.mouse(QEvent::MouseButtonRelease, pos, Qt::MiddleButton, Qt::NoButton);
     p.paint();
-    report(state, p);
+    p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.report(state);
 }
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +49,8 @@ void BM_PanRelease(benchmark::State& state) {
         p.mouse(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
         p.paint();
     }
-    report(state, p);
+    p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.report(state);
 }
 BENCHMARK(BM_PanRelease)->Unit(benchmark::kMillisecond);
 
@@ -109,7 +63,8 @@ void BM_PanStepRepaintingEverything(benchmark::State& state) {
         p.canvas->refresh_view();
         p.paint();
     }
-    report(state, p);
+    p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.report(state);
 }
 BENCHMARK(BM_PanStepRepaintingEverything)->Unit(benchmark::kMillisecond);
 

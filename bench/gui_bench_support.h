@@ -1,14 +1,27 @@
 #pragma once
-// Fixtures of the widget benchmarks live until the process ends: their
+// Fixtures of the widget benchmarks. They live until the process ends: their
 // widgets must not outlive the QApplication that main() owns, so they are
 // never destroyed, and their scratch folders are removed at exit instead.
 //
 //   struct Plan { QTemporaryDir dir; /* widgets */ };
 //   Plan& plan() { return korvel_bench::lasting<Plan>(); }
+//   auto& survey = korvel_bench::lasting<korvel_bench::SurveyPlan>();   // shared by every file
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
+
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "surface/surface_actions.h"
+#include "survey_generator.h"
 
 namespace korvel_bench {
 
@@ -34,5 +47,48 @@ T& lasting() {
     }();
     return *made;
 }
+
+// The generated survey of 100,000 points (bench/survey_generator.h, seed 7)
+// with its automatic boundary, TIN and 0.5 m contours, on a canvas of
+// 1920 x 1080 fitted to it, painted into an ARGB32 premultiplied image.
+struct SurveyPlan {
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DrawingWidget> canvas;
+    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
+
+    SurveyPlan() {
+        QDir::setCurrent(dir.path());
+        window = std::make_unique<MainWindow>();
+        window->scene.points = korvel::survey::generate_hilly_survey(100000, 7);
+        window->project.project_name = "surface";
+        window->project.project_folder = dir.path().toStdString();
+        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
+        if (hull.command) hull.command->execute();
+        auto tin = korvel::plan_build_tin(window->scene, window->project);
+        if (tin.command) tin.command->execute();
+        canvas = std::make_unique<DrawingWidget>(window.get());
+        canvas->resize(1920, 1080);
+        canvas->fit_to_content();
+        canvas->mouse_position = QPoint(960, 540);
+    }
+    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, pos, button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+    void paint() {
+        QPainter painter(&target);
+        canvas->render_view(painter);
+    }
+    QPoint screen_of(std::size_t i) const {
+        const auto& p = window->scene.points[i];
+        return *canvas->world_to_screen_coordinates(std::make_pair(p->north, p->east));
+    }
+    // The TIN and contour counts beside a benchmark's times.
+    void report(benchmark::State& state) const {
+        state.counters["triangles"] = static_cast<double>(window->scene.tin_triangles.size());
+        state.counters["contours"] = static_cast<double>(window->scene.elevation_contours.size());
+    }
+};
 
 }  // namespace korvel_bench

@@ -16,62 +16,15 @@
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "gui_bench_support.h"
 #include "surface/surface_actions.h"
 #include "survey_generator.h"
 
 namespace {
 
-struct SurfacePlan {
-    QTemporaryDir dir;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<DrawingWidget> canvas;
-    QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
-
-    SurfacePlan() {
-        QDir::setCurrent(dir.path());
-        window = std::make_unique<MainWindow>();
-        window->scene.points = korvel::survey::generate_hilly_survey(100000, 7);
-        window->project.project_name = "surface";
-        window->project.project_folder = dir.path().toStdString();
-        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
-        if (hull.command) hull.command->execute();
-        auto tin = korvel::plan_build_tin(window->scene, window->project);
-        if (tin.command) tin.command->execute();
-        canvas = std::make_unique<DrawingWidget>(window.get());
-        canvas->resize(1920, 1080);
-        canvas->fit_to_content();
-        canvas->mouse_position = QPoint(960, 540);
-    }
-    void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, pos, pos, button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(canvas.get(), &event);
-    }
-    void paint() {
-        QPainter painter(&target);
-        canvas->render_view(painter);
-    }
-    QPoint screen_of(std::size_t i) const {
-        const auto& p = window->scene.points[i];
-        return *canvas->world_to_screen_coordinates(std::make_pair(p->north, p->east));
-    }
-};
-
-// Lives until the process ends (see gui_bench_paint.cpp).
-SurfacePlan& surface_plan() {
-    static SurfacePlan* p = [] {
-        auto* made = new SurfacePlan;
-        made->dir.setAutoRemove(false);
-        static const QString path = made->dir.path();
-        std::atexit([] { QDir(path).removeRecursively(); });
-        return made;
-    }();
-    return *p;
-}
-
-void report(benchmark::State& state, const SurfacePlan& p) {
-    state.counters["triangles"] = static_cast<double>(p.window->scene.tin_triangles.size());
-    state.counters["contours"] = static_cast<double>(p.window->scene.elevation_contours.size());
-}
+using SurfacePlan = korvel_bench::SurveyPlan;
+SurfacePlan& surface_plan() { return korvel_bench::lasting<SurfacePlan>(); }
+void report(benchmark::State& state, const SurfacePlan& p) { p.report(state); }
 
 void BM_SurfaceFullPass(benchmark::State& state) {
     SurfacePlan& p = surface_plan();
