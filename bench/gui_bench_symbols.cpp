@@ -1,7 +1,8 @@
 // The canvas paint pass over a plan of 200 area symbols of 1 ha each at
-// 1:500 (40 of every kind: forest, grass, bushes, lawn, stones), 1920 × 1080,
-// the whole plan in view: the full pass (every pattern recomputed), the
-// rebuild of the cached static layers, and the repaint after a pointer move.
+// 1:500 (40 of every kind: forest, grass, bushes, lawn, stones; and all 200
+// stones), 1920 × 1080, the whole plan in view: the full pass (every pattern
+// recomputed), the rebuild of the cached static layers, and the repaint
+// after a pointer move.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,8 +25,9 @@ struct AreaPlan {
     std::unique_ptr<DrawingWidget> canvas;
     QImage target{1920, 1080, QImage::Format_ARGB32_Premultiplied};
 
-    // 20 columns × 10 rows of 100 m squares, 10 m apart, kinds in turn.
-    AreaPlan() {
+    // 20 columns × 10 rows of 100 m squares, 10 m apart, kinds in turn (or
+    // all of them stones, the densest pattern).
+    explicit AreaPlan(bool stones_only) {
         QDir::setCurrent(dir.path());
         window = std::make_unique<MainWindow>();
         window->project.survey_scale = "500";
@@ -43,7 +45,7 @@ struct AreaPlan {
                                                       north + corners[c][1], e + corners[c][0], 100.0));
                     s.points.push_back(ring.back());
                 }
-                lists[n % 5]->push_back({ring});
+                lists[stones_only ? 4 : n % 5]->push_back({ring});
             }
         }
         canvas = std::make_unique<DrawingWidget>(window.get());
@@ -58,14 +60,19 @@ struct AreaPlan {
 };
 
 // Lives until the process ends (see gui_bench_paint.cpp).
-AreaPlan& area_plan() {
-    static AreaPlan* p = [] {
-        auto* made = new AreaPlan;
-        made->dir.setAutoRemove(false);
-        static const QString path = made->dir.path();
-        std::atexit([] { QDir(path).removeRecursively(); });
-        return made;
-    }();
+AreaPlan& area_plan(bool stones_only = false) {
+    static AreaPlan* plans[2] = {};
+    AreaPlan*& p = plans[stones_only];
+    if (!p) {
+        p = new AreaPlan(stones_only);
+        p->dir.setAutoRemove(false);
+        static QStringList paths;
+        if (paths.isEmpty())
+            std::atexit([] {
+                for (const QString& path : paths) QDir(path).removeRecursively();
+            });
+        paths << p->dir.path();
+    }
     return *p;
 }
 
@@ -77,6 +84,15 @@ void BM_AreaSymbolsFullPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AreaSymbolsFullPass)->Unit(benchmark::kMillisecond);
+
+void BM_AreaSymbolsFullPassAllStones(benchmark::State& state) {
+    AreaPlan& p = area_plan(true);
+    for (auto _ : state) {
+        QPainter painter(&p.target);
+        p.canvas->render_full_pass(painter);
+    }
+}
+BENCHMARK(BM_AreaSymbolsFullPassAllStones)->Unit(benchmark::kMillisecond);
 
 // Zoomed in 4 times about the centre: the patterns of the areas in view.
 void BM_AreaSymbolsFullPassZoomedIn(benchmark::State& state) {
