@@ -103,12 +103,9 @@ const char* area_add_name(AreaKind kind) {
 
 LinearSymbolCreateCommand::LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      LinearSymbol symbol, std::function<void()> repaint)
-    : Command(linear_create_name(kind)),
+    : SymbolCommand(linear_create_name(kind), scene, project, std::move(repaint)),
       kind_(kind),
-      scene_(scene),
-      project_(project),
-      symbol_(std::move(symbol)),
-      repaint_(std::move(repaint)) {}
+      symbol_(std::move(symbol)) {}
 
 std::string LinearSymbolCreateCommand::class_name() const { return linear_class(kind_, true); }
 
@@ -126,8 +123,7 @@ void LinearSymbolCreateCommand::execute() {
         record.lower = symbol_.lower;
         scene_.structural_lines.push_back(std::move(record));
     }
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 void LinearSymbolCreateCommand::undo() {
@@ -139,20 +135,14 @@ void LinearSymbolCreateCommand::undo() {
                                      [&](const StructuralLine& r) { return is_edge_record_of(r, symbol_); });
         if (it != lines.rend()) lines.erase(std::next(it).base());
     }
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 // ---------------------------------------------------------------------------
 
 LinearSymbolDeleteCommand::LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      std::size_t index, std::function<void()> repaint)
-    : Command(linear_delete_name(kind)),
-      kind_(kind),
-      scene_(scene),
-      project_(project),
-      index_(index),
-      repaint_(std::move(repaint)) {}
+    : SymbolCommand(linear_delete_name(kind), scene, project, std::move(repaint)), kind_(kind), index_(index) {}
 
 std::string LinearSymbolDeleteCommand::class_name() const { return linear_class(kind_, false); }
 
@@ -177,10 +167,9 @@ void LinearSymbolDeleteCommand::execute() {
             lines.erase(it);
         }
     }
-    project_.project_dirty = true;
     if (kind_ == LinearKind::SlopeFortified)
         std::printf("DEBUG: SlopeFortifiedDeleteCommand removed index=%zu; remaining=%zu\n", index_, list.size());
-    if (repaint_) repaint_();
+    changed();
 }
 
 void LinearSymbolDeleteCommand::undo() {
@@ -190,27 +179,20 @@ void LinearSymbolDeleteCommand::undo() {
     if (held_record_) make_room(scene_.structural_lines);
     insert_at(list, index_, *held_);
     if (held_record_) insert_at(scene_.structural_lines, held_record_->first, held_record_->second);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 // ---------------------------------------------------------------------------
 
 AreaSymbolAddCommand::AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
                                            std::function<void()> repaint)
-    : Command(area_add_name(kind)),
-      kind_(kind),
-      scene_(scene),
-      project_(project),
-      area_(std::move(area)),
-      repaint_(std::move(repaint)) {}
+    : SymbolCommand(area_add_name(kind), scene, project, std::move(repaint)), kind_(kind), area_(std::move(area)) {}
 
 std::string AreaSymbolAddCommand::class_name() const { return std::string("_Add") + area_word(kind_); }
 
 void AreaSymbolAddCommand::execute() {
     area_symbols(scene_, kind_).push_back(area_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 void AreaSymbolAddCommand::undo() {
@@ -218,20 +200,14 @@ void AreaSymbolAddCommand::undo() {
     const auto it =
         std::find_if(list.rbegin(), list.rend(), [&](const AreaSymbol& a) { return a.contour == area_.contour; });
     if (it != list.rend()) list.erase(std::next(it).base());
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 // ---------------------------------------------------------------------------
 
 AreaSymbolDeleteCommand::AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
                                                  std::function<void()> repaint)
-    : Command(kAreaDeleteName),
-      kind_(kind),
-      scene_(scene),
-      project_(project),
-      index_(index),
-      repaint_(std::move(repaint)) {}
+    : SymbolCommand(kAreaDeleteName, scene, project, std::move(repaint)), kind_(kind), index_(index) {}
 
 std::string AreaSymbolDeleteCommand::class_name() const { return std::string("_Del") + area_word(kind_); }
 
@@ -241,15 +217,13 @@ void AreaSymbolDeleteCommand::execute() {
     if (index_ >= list.size()) return;
     held_ = list[index_];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index_));
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 void AreaSymbolDeleteCommand::undo() {
     if (!held_) return;
     insert_at(area_symbols(scene_, kind_), index_, *held_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    changed();
 }
 
 }  // namespace korvel

@@ -23,7 +23,25 @@
 
 namespace korvel {
 
-class LinearSymbolCreateCommand : public Command {
+// What every symbol command holds: the scene, the project whose modified
+// flag it sets, and the repaint callback.
+class SymbolCommand : public Command {
+protected:
+    SymbolCommand(std::string name, Scene& scene, ProjectState& project, std::function<void()> repaint)
+        : Command(std::move(name)), scene_(scene), project_(project), repaint_(std::move(repaint)) {}
+    // Marks the project modified and repaints.
+    void changed() {
+        project_.project_dirty = true;
+        if (repaint_) repaint_();
+    }
+    Scene& scene_;
+    ProjectState& project_;
+
+private:
+    std::function<void()> repaint_;
+};
+
+class LinearSymbolCreateCommand : public SymbolCommand {
 public:
     LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project, LinearSymbol symbol,
                               std::function<void()> repaint = {});
@@ -37,14 +55,11 @@ protected:
 
 private:
     LinearKind kind_;
-    Scene& scene_;
-    ProjectState& project_;
     LinearSymbol symbol_;
-    std::function<void()> repaint_;
     std::size_t index_ = 0;
 };
 
-class LinearSymbolDeleteCommand : public Command {
+class LinearSymbolDeleteCommand : public SymbolCommand {
 public:
     LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project, std::size_t index,
                               std::function<void()> repaint = {});
@@ -58,10 +73,7 @@ protected:
 
 private:
     LinearKind kind_;
-    Scene& scene_;
-    ProjectState& project_;
     std::size_t index_;
-    std::function<void()> repaint_;
     std::optional<LinearSymbol> held_;
     std::optional<std::pair<std::size_t, StructuralLine>> held_record_;  // cliffs: the edge record and its index
 };
@@ -103,7 +115,7 @@ struct SlopeFortifiedDeleteCommand : LinearSymbolDeleteCommand {
 // Adding an area ("Лес", "Трава", "Кусты", "Газон", "Камни"): appended to
 // the kind's list; undo removes the last record holding the same point
 // references in the same order.
-class AreaSymbolAddCommand : public Command {
+class AreaSymbolAddCommand : public SymbolCommand {
 public:
     AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
                          std::function<void()> repaint = {});
@@ -116,15 +128,12 @@ protected:
 
 private:
     AreaKind kind_;
-    Scene& scene_;
-    ProjectState& project_;
     AreaSymbol area_;
-    std::function<void()> repaint_;
 };
 
 // Deleting an area ("Удалить условный знак"); an index outside the list
 // changes nothing.
-class AreaSymbolDeleteCommand : public Command {
+class AreaSymbolDeleteCommand : public SymbolCommand {
 public:
     AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
                             std::function<void()> repaint = {});
@@ -138,10 +147,7 @@ protected:
 
 private:
     AreaKind kind_;
-    Scene& scene_;
-    ProjectState& project_;
     std::size_t index_;
-    std::function<void()> repaint_;
     std::optional<AreaSymbol> held_;
 };
 
