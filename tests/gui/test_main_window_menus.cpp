@@ -1,8 +1,10 @@
 // The menu bar: titles and entries in order in each language, the File
 // menu's enabled state, the Edit-edge shortcut and the View toggles.
 #include <QKeySequence>
+#include <QTest>
 #include <QWidgetAction>
 
+#include "canvas/editor/drawing_widget.h"
 #include "shell_fixture.h"
 
 using shell_test::ShellWindow;
@@ -292,13 +294,55 @@ TEST_F(ShellWindow, ViewToggleReopensTheMenu) {
     QApplication::processEvents();
     EXPECT_FALSE(w->view_menu->isVisible());
 
-    // Hiding with the flag set re-opens at once and clears the flag.
+    // Hiding with the flag set clears the flag and re-opens the menu once
+    // it has hidden.
     w->action_points->setChecked(false);
     ASSERT_TRUE(w->_reopen_view_menu_flag);
     w->_on_view_menu_about_to_hide();
     EXPECT_FALSE(w->_reopen_view_menu_flag);
+    QApplication::processEvents();
     EXPECT_TRUE(w->view_menu->isVisible());
     w->view_menu->hide();
+}
+
+// A program that changes the toggles (opening a project with other View
+// states) arms the re-opening: the next time the user closes the View menu,
+// with Escape or a click beside it, it comes back once; then it closes.
+TEST_F(ShellWindow, ViewMenuReopensAfterAProgramChangedTheToggles) {
+    make_window();
+    w->resize(1000, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint view_entry = w->menu_bar->actionGeometry(w->view_menu->menuAction()).center();
+    struct Close {
+        const char* how;
+        std::function<void()> run;
+    } closes[] = {
+        {"Escape", [&] { QTest::keyClick(w->view_menu, Qt::Key_Escape); }},
+        {"click on the canvas",
+         [&] {
+             const QPoint on_canvas = w->drawing_widget->mapTo(w.get(), w->drawing_widget->rect().center());
+             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, on_canvas);
+         }},
+    };
+    for (const Close& close : closes) {
+        w->action_point_height->setChecked(!w->action_point_height->isChecked());  // as Open does
+        ASSERT_TRUE(w->_reopen_view_menu_flag);
+        QTest::mouseClick(w->menu_bar, Qt::LeftButton, {}, view_entry);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->view_menu->isVisible()) << close.how;
+
+        close.run();
+        EXPECT_FALSE(w->_reopen_view_menu_flag) << close.how;
+        QApplication::processEvents();
+        EXPECT_TRUE(w->view_menu->isVisible()) << close.how << ": the menu came back";
+        const QRect entry = w->menu_bar->actionGeometry(w->view_menu->menuAction());
+        EXPECT_EQ(w->view_menu->pos(), w->menu_bar->mapToGlobal(entry.bottomLeft())) << close.how;
+
+        close.run();  // the flag is spent: now it stays closed
+        QApplication::processEvents();
+        EXPECT_FALSE(w->view_menu->isVisible()) << close.how;
+    }
 }
 
 TEST_F(ShellWindow, DeleteInContourIsFoundByItsText) {

@@ -224,8 +224,10 @@ void MainWindow::_schedule_reopen_view_menu() { _reopen_view_menu_flag = true; }
 
 void MainWindow::_on_view_menu_about_to_hide() {
     if (!_reopen_view_menu_flag) return;
-    _reopen_view_menu();
     _reopen_view_menu_flag = false;
+    // A menu that is still hiding ignores popup(); it opens again once it
+    // has hidden.
+    QTimer::singleShot(0, this, &MainWindow::_reopen_view_menu);
 }
 
 void MainWindow::_reopen_view_menu() {
