@@ -1,32 +1,23 @@
 // The main window as the user sees it: every tool button paints a visible
 // image at the toolbar's icon size in both themes, and the menu bar, toolbar
-// and status bar take their theme colours. With KORVEL_SCREENSHOT_DIR set,
-// the window is also saved there as main_window_light.png and
-// main_window_dark.png for a look by eye.
+// and status bar take their theme colours; menus have an edge and grey
+// disabled entries. With KORVEL_SCREENSHOT_DIR set, the window is also saved
+// there as main_window_light.png and main_window_dark.png for a look by eye
+// (the commands are in test_main_window_tour.cpp).
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <cmath>
 
 #include "canvas/editor/drawing_widget.h"
+#include "look_support.h"
 #include "shell_fixture.h"
 
+using look_test::drawn_pixels;
 using shell_test::ShellWindow;
 
 namespace {
-
-// Pixels of an image that differ clearly from its corner (background).
-int drawn_pixels(const QImage& image) {
-    const QColor bg = image.pixelColor(0, 0);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) + std::abs(c.blue() - bg.blue()) > 90)
-                ++count;
-        }
-    return count;
-}
 
 void check_look(MainWindow& w, bool dark, const char* file) {
     w.resize(1600, 900);
@@ -117,6 +108,67 @@ TEST_F(ShellWindow, MenusStayLightInTheDarkTheme) {
     const QRect entry = w->menu_bar->actionGeometry(w->view_menu->menuAction());
     EXPECT_EQ(w->view_menu->pos(), w->menu_bar->mapToGlobal(entry.bottomLeft()));
     w->view_menu->hide();
+    w.reset();
+    QApplication::setPalette(QPalette());
+}
+
+namespace {
+
+// The darkest pixel inside `rect` of `image` (the full-coverage colour of
+// the text drawn there).
+QColor darkest_in(const QImage& image, const QRect& rect) {
+    QColor darkest(255, 255, 255);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < darkest.lightness()) darkest = image.pixelColor(x, y);
+    return darkest;
+}
+
+void expect_grey(const QColor& c, int grey, const std::string& what) {
+    for (int channel : {c.red(), c.green(), c.blue()}) EXPECT_NEAR(channel, grey, 6) << what;
+}
+
+}  // namespace
+
+// Menus over the white canvas have an edge, and a disabled entry reads as
+// disabled: grey text, where enabled entries are black. Both in the File
+// menu without a project (Close, Save disabled) and in the canvas's context
+// menu with an empty history ("Undo: -").
+TEST_F(ShellWindow, MenusHaveAnEdgeAndGreyDisabledEntries) {
+    make_window();
+    w->resize(1200, 800);
+    w->show();
+    QApplication::processEvents();
+    for (const bool dark : {false, true}) {
+        if (w->is_dark_theme != dark) w->toggle_theme();
+        const QColor edge = dark ? QColor(0x55, 0x55, 0x55) : QColor(0xCC, 0xCC, 0xCC);
+        const int disabled_grey = dark ? 0x88 : 0x99;
+        const std::string theme = dark ? "dark" : "light";
+
+        w->file_menu->popup(w->menu_bar->mapToGlobal(QPoint(0, w->menu_bar->height())));
+        QApplication::processEvents();
+        ASSERT_TRUE(w->file_menu->isVisible());
+        ASSERT_FALSE(w->close_action->isEnabled());
+        const QImage menu = w->file_menu->grab().toImage();
+        for (const QPoint& p : {QPoint(0, menu.height() / 2), QPoint(menu.width() - 1, menu.height() / 2),
+                                QPoint(menu.width() / 2, 0), QPoint(menu.width() / 2, menu.height() - 1)})
+            EXPECT_EQ(menu.pixelColor(p), edge) << theme << " edge at " << p.x() << "," << p.y();
+        expect_grey(darkest_in(menu, w->file_menu->actionGeometry(w->close_action)), disabled_grey, theme + " Close");
+        expect_grey(darkest_in(menu, w->file_menu->actionGeometry(w->save_action)), disabled_grey, theme + " Save");
+        EXPECT_LT(darkest_in(menu, w->file_menu->actionGeometry(w->new_action)).lightness(), 40) << theme << " New";
+        w->file_menu->hide();
+
+        QMenu context(w->drawing_widget);
+        w->drawing_widget->build_context_menu(context);
+        context.popup(w->drawing_widget->mapToGlobal(QPoint(300, 300)));
+        QApplication::processEvents();
+        const QImage image = context.grab().toImage();
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), edge) << theme << " context menu edge";
+        QAction* undo = context.actions().last();
+        ASSERT_FALSE(undo->isEnabled());
+        expect_grey(darkest_in(image, context.actionGeometry(undo)), disabled_grey, theme + " Undo: -");
+        context.hide();
+    }
     w.reset();
     QApplication::setPalette(QPalette());
 }

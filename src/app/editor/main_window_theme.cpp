@@ -2,12 +2,17 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPalette>
+#include <QStyle>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 
 namespace {
 
+// Besides the colours of the window, status bar and menu bar, menus get a
+// one-pixel edge (a white menu over the white canvas) and grey disabled
+// entries, the greys of the canvas's capture menus; the light message boxes
+// of the dark theme mark their default button.
 const char* const kLightWindowStyle = R"(
 QMainWindow { background-color: #F0F0F0; }
 QStatusBar { background-color: #E1E1E1; color: #000000; }
@@ -17,6 +22,8 @@ QMenu::item:selected { background-color: #D1D1D1; }
 QMenuBar, QMenuBar::item { background-color: #E1E1E1; color: #000000; }
 QMenuBar::item:selected { background-color: #D1D1D1; }
 QToolBar::separator { background-color: #666666; width: 1px; margin: 0 4px; }
+QMenu { border: 1px solid #CCCCCC; }
+QMenu::item:disabled { color: #999999; }
 )";
 
 const char* const kDarkWindowStyle = R"(
@@ -37,6 +44,9 @@ QInputDialog QLabel { color: #000000; }
 QInputDialog QLineEdit { background-color: #FFFFFF; color: #000000; border: 1px solid #CCCCCC; padding: 2px; }
 QInputDialog QPushButton { background-color: #E1E1E1; color: #000000; border: 1px solid #CCCCCC; padding: 6px 12px; border-radius: 3px; }
 QInputDialog QPushButton:hover { background-color: #D1D1D1; }
+QMenu { border: 1px solid #555555; }
+QMenu::item:disabled { color: #888888; }
+QMessageBox QPushButton:default, QInputDialog QPushButton:default { border: 2px solid #2A82DA; padding: 5px 11px; }
 )";
 
 const char* const kLightMenuBarStyle = R"(
@@ -89,6 +99,13 @@ QPalette theme_palette(bool dark) {
         set(QPalette::Link, 42, 130, 218);
         set(QPalette::Highlight, 42, 130, 218);
         set(QPalette::HighlightedText, 255, 255, 255);
+        // Bevels and sunken lines (dialog separators) in the greys of the
+        // dark window, not the white of the light palette.
+        set(QPalette::Light, 72, 72, 76);
+        set(QPalette::Midlight, 58, 58, 62);
+        set(QPalette::Mid, 38, 38, 40);
+        set(QPalette::Dark, 24, 24, 26);
+        set(QPalette::Shadow, 12, 12, 12);
     } else {
         set(QPalette::Window, 240, 240, 240);
         set(QPalette::WindowText, 0, 0, 0);
@@ -103,6 +120,12 @@ QPalette theme_palette(bool dark) {
         set(QPalette::Link, 0, 0, 255);
         set(QPalette::Highlight, 0, 120, 215);
         set(QPalette::HighlightedText, 255, 255, 255);
+        // The style's own bevels, so that the light theme looks as before
+        // the dark one was shown.
+        const QPalette standard = QApplication::style()->standardPalette();
+        for (QPalette::ColorRole role :
+             {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow})
+            p.setColor(role, standard.color(QPalette::Active, role));
     }
     return p;
 }
@@ -111,7 +134,14 @@ void apply_styles(MainWindow& w, bool dark) {
     w.setStyleSheet(QString::fromUtf8(dark ? kDarkWindowStyle : kLightWindowStyle));
     QApplication::setPalette(theme_palette(dark));
     if (w.menu_bar) w.menu_bar->setStyleSheet(QString::fromUtf8(dark ? kDarkMenuBarStyle : kLightMenuBarStyle));
-    if (w.toolbar) w.toolbar->setStyleSheet(QString::fromUtf8(dark ? kDarkToolBarStyle : kLightToolBarStyle));
+    if (w.toolbar) {
+        // A tool bar takes the frame of its style sheet only when it is
+        // polished as the sheet arrives; unpolished (at construction) it
+        // would keep the plain style's frame, 4 px taller, until the first
+        // theme toggle.
+        w.toolbar->ensurePolished();
+        w.toolbar->setStyleSheet(QString::fromUtf8(dark ? kDarkToolBarStyle : kLightToolBarStyle));
+    }
     const QString label_style = QString::fromUtf8(dark ? kDarkLabelStyle : kLightLabelStyle);
     const QString edit_style = QString::fromUtf8(dark ? kDarkEditStyle : kLightEditStyle);
     auto outside_toolbar = [&w](QWidget* widget) { return !(w.toolbar && w.toolbar->isAncestorOf(widget)); };
