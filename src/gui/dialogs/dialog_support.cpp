@@ -33,6 +33,31 @@ const MainWindow* main_window_of(const QWidget* widget) {
     return nullptr;
 }
 
+// An arrow image of the theme's icon folder, falling back to the light one.
+QString arrow_image(bool dark, const QString& name) {
+    const QString themed = (dark ? QStringLiteral("icons_dark/") : QStringLiteral("icons/")) + name;
+    return QFileInfo::exists(themed) ? themed : QStringLiteral("icons/") + name;
+}
+
+// A spin box styled like a line edit loses the style's step buttons; these
+// rules draw them again at its right edge, with the arrows of the icon
+// folders.
+QString spin_buttons(bool dark) {
+    const QString edge = dark ? QStringLiteral("#555555") : QStringLiteral("#CCCCCC");
+    const QString face = dark ? QStringLiteral("#4A4A4E") : QStringLiteral("#F0F0F0");
+    const QString hover = dark ? QStringLiteral("#5A5A5E") : QStringLiteral("#E1E1E1");
+    return QStringLiteral(
+               "QSpinBox::up-button, QSpinBox::down-button { width: 16px; border-left: 1px solid %1; "
+               "background-color: %2; }\n"
+               "QSpinBox::up-button { subcontrol-position: top right; border-bottom: 1px solid %1; }\n"
+               "QSpinBox::down-button { subcontrol-position: bottom right; }\n"
+               "QSpinBox::up-button:hover, QSpinBox::down-button:hover { background-color: %3; }\n"
+               "QSpinBox::up-arrow { image: url(%4); width: 8px; height: 5px; }\n"
+               "QSpinBox::down-arrow { image: url(%5); width: 8px; height: 5px; }\n")
+        .arg(edge, face, hover, arrow_image(dark, QStringLiteral("spin_up.svg")),
+             arrow_image(dark, QStringLiteral("spin_down.svg")));
+}
+
 }  // namespace
 
 DialogLanguage dialog_language_of(const QString& t) {
@@ -85,7 +110,7 @@ QString dialog_style_sheet(bool dark, bool with_spin_and_combo) {
                                      "{ background-color: #FFFFFF; color: #000000; "
                                      "border: 1px solid #CCCCCC; padding: 2px; }\n");
     QString sheet = button + QStringLiteral("QLineEdit ") + field;
-    if (with_spin_and_combo) sheet += QStringLiteral("QSpinBox, QComboBox ") + field;
+    if (with_spin_and_combo) sheet += QStringLiteral("QSpinBox, QComboBox ") + field + spin_buttons(dark);
     return sheet;
 }
 
