@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
-  qtbase5-dev libqt5svg5-dev
+  qtbase5-dev libqt5svg5-dev qttranslations5-l10n
   libqhull-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   libgeos-dev libpolyclipping-dev
   nlohmann-json3-dev

@@ -1,11 +1,15 @@
 // The main window's furniture: status bar, window title, the project
 // helpers, the language cycle, the themes, the About boxes and the exit path.
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 
 #include "canvas/editor/drawing_widget.h"
+#include "gui/dialogs/settings_dialog_qt5.h"
 #include "shell_fixture.h"
+#include "test_dialogs_support.h"
 
 using shell_test::ShellWindow;
 
@@ -214,4 +218,68 @@ TEST_F(ShellWindow, NoSettingsFileStartsRussianAndLight) {
     EXPECT_EQ(w->file_menu->title(), QStringLiteral("Файл"));
     EXPECT_TRUE(w->styleSheet().contains("#F0F0F0"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(240, 240, 240));
+}
+
+namespace {
+
+const char* const kSlogans[] = {"Точки — в рельеф, рельеф — в план", "From points to relief, from relief to plan",
+                                "從點到地形，從地形到圖紙"};
+
+}  // namespace
+
+// The slogan speaks the interface language like the Help box: at start,
+// after the language button, after opening a project in another language
+// and after the settings dialog.
+TEST_F(ShellWindow, SloganFollowsTheLanguage) {
+    write_settings(false, "English");
+    make_window();
+    EXPECT_EQ(w->slogan_label->text(), QString::fromUtf8(kSlogans[1]));
+    w->cycle_language();
+    EXPECT_EQ(w->slogan_label->text(), QString::fromUtf8(kSlogans[2]));
+    w->cycle_language();
+    EXPECT_EQ(w->slogan_label->text(), QString::fromUtf8(kSlogans[0]));
+
+    shell_test::write_file(dir.filePath("zh.json"),
+                           "{\"project_info\": {\"name\": \"zh\"}, \"settings\": {\"language\": \"中國人\"}}");
+    w->file_dialog_hook = [&](bool, const QString&, const QString&, const QString&) { return dir.filePath("zh.json"); };
+    w->open_project();
+    ASSERT_EQ(w->language, QStringLiteral("中國人"));
+    EXPECT_EQ(w->slogan_label->text(), QString::fromUtf8(kSlogans[2]));
+
+    QDir().mkpath(dir.filePath("AutoSave"));
+    dialogs_test::MessageRecorder recorder;
+    ASSERT_TRUE(dialogs_test::drive_modal<SettingsDialog>([&] { w->open_settings(); },
+                                                          [](SettingsDialog* d) {
+                                                              d->language_combo->setCurrentText("Русский");
+                                                              d->ok_button->click();
+                                                          }));
+    EXPECT_EQ(w->slogan_label->text(), QString::fromUtf8(kSlogans[0]));
+}
+
+// Seven-digit survey coordinates stay apart in the status bar: between the
+// last figure of the north value and the east prefix there is room for at
+// least two more figures, in every language and after a theme toggle (which
+// gives the labels the default font).
+TEST_F(ShellWindow, SevenDigitCoordinatesStayApart) {
+    make_window();
+    w->resize(1600, 900);
+    w->show();
+    for (int pass = 0; pass < 6; ++pass) {
+        if (pass == 3) w->toggle_theme();
+        w->update_statusbar_coords(5499997.791, 7456123.457);
+        QApplication::processEvents();
+        const std::string what = w->nord_label->text().toStdString() + (w->is_dark_theme ? " (dark)" : "");
+        // Where the ink of the figures ends and begins.
+        const QFontMetrics north_font = w->nord_label->fontMetrics();
+        const QRect north_ink = north_font.tightBoundingRect(w->nord_label->text());
+        const QRect north_box = w->nord_label->contentsRect();
+        const int north_end = w->nord_label->x() + north_box.left() + north_ink.right();
+        const int east_start = w->east_label->x() + w->east_label->contentsRect().left() +
+                               w->east_label->fontMetrics().tightBoundingRect(w->east_label->text()).left();
+        EXPECT_GE(east_start - north_end, 2 * north_font.horizontalAdvance(QLatin1Char('0'))) << what;
+        EXPECT_EQ(w->east_label->text().section(' ', 1), QStringLiteral("7456123.457")) << what;
+        w->cycle_language();
+    }
+    w.reset();
+    QApplication::setPalette(QPalette());
 }

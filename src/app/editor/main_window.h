@@ -143,6 +143,7 @@ public:
     int run_dialog(QDialog& dialog);
     void create_status_bar();
     QString _slogan() const;
+    void _refresh_slogan();  // the slogan in the current language
 
     // ---- Menus and toolbar (app/editor/main_window_menus.cpp) ---------------------
     void create_menus();

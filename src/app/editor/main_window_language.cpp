@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/editor/main_window.h"
+#include "app/editor/qt_translations.h"
 
 QString MainWindow::_tr(const QString& ru, const QString& en, const QString& zh) const {
     switch (current_language()) {
@@ -61,8 +62,10 @@ void guarded(const char* what, F&& step) {
 }  // namespace
 
 void MainWindow::update_ui_language() {
+    guarded("use_qt_translations", [this] { korvel_shell::use_qt_translations(current_language()); });
     guarded("_refresh_menu_translations", [this] { _refresh_menu_translations(); });
     guarded("init_toolbar", [this] { init_toolbar(); });
     guarded("update_statusbar_coords", [this] { update_statusbar_coords(); });
     guarded("update_window_title", [this] { update_window_title(); });
+    guarded("slogan", [this] { _refresh_slogan(); });
 }

@@ -9,6 +9,7 @@
 
 #include "app/autosave_file.h"
 #include "app/editor/main_window.h"
+#include "app/editor/qt_translations.h"
 #include "app/settings_file.h"
 #include "canvas/editor/drawing_widget.h"
 #include "gui/dialogs/dialog_support.h"
@@ -71,14 +72,16 @@ void MainWindow::open_settings() {
     autosave_path = chosen.autosave_path.value_or(autosave_path);
     autosave_interval = chosen.autosave_interval.value_or(autosave_interval);
     language = chosen.language.value_or(language);
+    korvel_shell::use_qt_translations(current_language());  // the box below speaks it already
     setup_autosave_timer(autosave_interval);
     save_settings();
     korvel::dialogs::show_message(this, QMessageBox::Information, _tr("Настройки", "Settings", "設置"),
                                   _tr("Настройки сохранены", "Settings saved", "設置已保存"));
-    // A language chosen here retranslates the menus and the toolbar; it does
-    // not mark the project modified.
+    // A language chosen here retranslates the menus, the toolbar and the
+    // slogan; it does not mark the project modified.
     _refresh_menu_translations();
     init_toolbar();
+    _refresh_slogan();
 }
 
 void MainWindow::setup_autosave_timer(int interval_minutes) {

@@ -6,6 +6,8 @@
 
 namespace {
 
+const int kCoordinateGap = 16;  // pixels between the north and the east label
+
 QString colour_of(bool dark) { return dark ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000"); }
 
 }  // namespace
@@ -13,6 +15,10 @@ QString colour_of(bool dark) { return dark ? QStringLiteral("#FFFFFF") : QString
 QString MainWindow::_slogan() const {
     return _tr("Точки — в рельеф, рельеф — в план", "From points to relief, from relief to plan",
                "從點到地形，從地形到圖紙");
+}
+
+void MainWindow::_refresh_slogan() {
+    if (slogan_label) slogan_label->setText(_slogan());
 }
 
 void MainWindow::create_status_bar() {
@@ -34,6 +40,12 @@ void MainWindow::create_status_bar() {
     slogan_label->setStyleSheet(plain);
 
     bar->addWidget(nord_label);
+    // Seven-digit survey coordinates fill the north label; a gap of about
+    // two figures keeps the east value from reading as its continuation.
+    auto* gap = new QWidget(bar);
+    gap->setObjectName(QStringLiteral("coordinate_gap"));
+    gap->setFixedWidth(kCoordinateGap);
+    bar->addWidget(gap);
     bar->addWidget(east_label);
     bar->addWidget(project_label, 2);
     bar->addPermanentWidget(slogan_label);
