@@ -13,6 +13,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The text in single quotes. Built by appending: GCC 12 warns (falsely,
+// -Wrestrict) about the inlined copy of a literal put in front of a string.
+std::string quoted(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
+
 // An output stream buffer straight onto a C file.
 class FileOutBuf : public std::streambuf {
 public:
@@ -42,9 +53,11 @@ std::string replace_file(const fs::path& path_in, const std::function<void(std::
         if (!ec) path = target;
     }
     const std::string file_name = path.filename().string();
-    if (file_name.empty() || file_name == "." || file_name == "..") return "'" + path.string() + "' is not a file name";
+    if (file_name.empty() || file_name == "." || file_name == "..")
+        return quoted(path.string()) + " is not a file name";
     const fs::path folder = path.parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, ec)) return "the folder '" + folder.string() + "' does not exist";
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        return "the folder " + quoted(folder.string()) + " does not exist";
 
     // A hidden temporary name in the same folder, so the final rename
     // replaces the target in one step on the same file system.

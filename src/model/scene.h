@@ -118,12 +118,12 @@ struct ProjectState {
     bool is_open() const {
         return !project_name.empty() && project_name != kReservedProjectName && !project_folder.empty();
     }
+    // The defaults of a project that has not been named; the dirty flag
+    // stays as it is.
     void reset_properties() {
-        project_name = kReservedProjectName;
-        project_folder.clear();
-        survey_scale = "1000";
-        contour_height = "0.5";
-        thick_contour_step = "5";
+        ProjectState defaults;
+        defaults.project_dirty = project_dirty;
+        *this = std::move(defaults);
     }
 };
 

@@ -197,6 +197,10 @@ const ExitCase kExitCases[] = {
     {"yes", true, true, true, QMessageBox::Yes, true, true, true},
 };
 
+// The case by its label, so that test listings stay the same from build to
+// build (the default prints the bytes of the record, a pointer among them).
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.label; }
+
 }  // namespace
 
 class ExitPath : public ShellWindow, public ::testing::WithParamInterface<ExitCase> {};

@@ -206,11 +206,8 @@ void MainWindow::new_project() {
         close_project();
         if (project.is_open()) return;  // the close was refused: nothing may be lost
     }
+    project.reset_properties();  // no folder, scale 1000, interval 0.5, index step 5
     project.project_name = utf8(_tr("Новый проект", "New project", "新項目"));
-    project.project_folder.clear();
-    project.survey_scale = "1000";
-    project.contour_height = "0.5";
-    project.thick_contour_step = "5";
     put_properties_in_toolbar(*this);
     reset_scene_and_labels(*this);
     update_window_title();
