@@ -23,10 +23,14 @@ void finish_import(MainWindow& w, korvel::PointList points, const QString& done_
                    void (MainWindow::*handler)()) {
     const double north = points.front()->north, east = points.front()->east;
     const size_t count = points.size();
+    const bool first_points = w.scene.points.empty();
     auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), [&w] {
         if (w.drawing_widget) w.drawing_widget->refresh_view();
     });
     if (!w.execute_command(std::move(command))) return;
+    // The first points of a plan are shown whole, whatever view the
+    // previous plan left; later loads keep the user's view.
+    if (first_points && w.drawing_widget) w.drawing_widget->fit_to_content();
     show_box(w, QMessageBox::Information, QStringLiteral("Загрузка завершена"), done_text.arg(count));
     w.update_statusbar_coords(north, east);
     w.update_menu_state();

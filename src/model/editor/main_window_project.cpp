@@ -214,6 +214,7 @@ void MainWindow::new_project() {
     refresh_canvas(*this);
     update_menu_state();
     project_properties();
+    if (drawing_widget) drawing_widget->fit_to_content();  // no view of the previous plan stays
 }
 
 void MainWindow::open_project() {
@@ -246,7 +247,7 @@ void MainWindow::open_project() {
         if (settings) apply_settings(*this, *settings);
     }
     if (!result.ok()) {
-        refresh_canvas(*this);
+        if (drawing_widget) drawing_widget->fit_to_content();  // what was read, whole
         show_box(*this, QMessageBox::Critical, _tr("Ошибка загрузки", "Load error", "加載錯誤"),
                  _tr("Не удалось загрузить проект:\n%1", "Failed to load project:\n%1", "無法加載項目：\n%1")
                      .arg(qs(result.error)));
@@ -257,7 +258,7 @@ void MainWindow::open_project() {
     if (!scene.points.empty()) update_statusbar_coords(scene.points.front()->north, scene.points.front()->east);
     update_window_title();
     refresh_canvas(*this);
-    if (!scene.points.empty() && drawing_widget) drawing_widget->fit_to_content();
+    if (drawing_widget) drawing_widget->fit_to_content();  // without points: the view of an empty plan
     update_menu_state();
     project.project_dirty = false;
     show_box(
