@@ -234,3 +234,45 @@ TEST_F(ShellWindow, ClickingTheLanguageAndThemeButtonsRebuildsSafely) {
     EXPECT_FALSE(w->is_dark_theme);
     EXPECT_EQ(toolbar_text(*w), split(kRussian));
 }
+
+// The toolbar keeps one height, so the canvas under it never jumps: the
+// same at start in either theme and after any order of theme toggles,
+// language changes and rebuilds.
+TEST_F(ShellWindow, ToolbarKeepsOneHeightWhateverTheOrderOfSwitches) {
+    struct Step {
+        const char* name;
+        std::function<void(MainWindow&)> run;
+    };
+    const Step theme{"theme", [](MainWindow& m) { m.toggle_theme(); }};
+    const Step language{"language", [](MainWindow& m) { m.cycle_language(); }};
+    const Step rebuild{"rebuild", [](MainWindow& m) { m.init_toolbar(); }};
+    const std::vector<std::vector<Step>> orders = {
+        {theme, theme, theme},
+        {language, theme, language, theme},
+        {rebuild, theme, rebuild, language, language, theme},
+    };
+    int height = -1;
+    for (const bool dark_at_start : {false, true}) {
+        for (const auto& order : orders) {
+            write_settings(dark_at_start, "Русский");
+            make_window();
+            w->resize(1400, 800);
+            w->show();
+            QApplication::processEvents();
+            if (height < 0) height = w->toolbar->height();
+            std::string done = dark_at_start ? "dark start" : "light start";
+            EXPECT_EQ(w->toolbar->height(), height) << done;
+            for (const Step& step : order) {
+                step.run(*w);
+                QApplication::processEvents();
+                done += std::string(", ") + step.name;
+                EXPECT_EQ(w->toolbar->height(), height) << done;
+                // The canvas starts right under the toolbar (the menu bar
+                // above may grow with the Chinese font).
+                EXPECT_EQ(w->centralWidget()->y(), w->toolbar->geometry().bottom() + 1) << done;
+            }
+            w.reset();
+        }
+    }
+    QApplication::setPalette(QPalette());
+}
