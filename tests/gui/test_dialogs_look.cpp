@@ -1,6 +1,7 @@
 // The dialogs' details as the user sees them, in both themes.
 #include <QAbstractButton>
 #include <QFrame>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "gui/dialogs/project_properties_dialog.h"
@@ -14,6 +15,7 @@ using shell_test::ShellWindow;
 // both dialogs is a quiet groove, not a bright line on the dark window; the
 // dark theme's (light) message boxes mark their default button.
 TEST_F(ShellWindow, DialogDetailsInBothThemes) {
+    watchdog.stop();  // menus and boxes are opened on purpose here; nothing modal runs
     make_window();
     w->show();
     for (const bool dark : {false, true}) {
@@ -64,16 +66,25 @@ TEST_F(ShellWindow, DialogDetailsInBothThemes) {
         w->message_box_hook = [&](QMessageBox& box) {
             box.show();
             QApplication::processEvents();
-            QAbstractButton* yes = box.button(QMessageBox::Yes);
-            QAbstractButton* no = box.button(QMessageBox::No);
-            const QImage yes_image = yes->grab().toImage(), no_image = no->grab().toImage();
-            const QColor yes_edge = yes_image.pixelColor(yes_image.width() / 2, 0);
-            const QColor no_edge = no_image.pixelColor(no_image.width() / 2, 0);
-            if (dark) {
-                EXPECT_EQ(yes_edge, QColor(0x2A, 0x82, 0xDA)) << "the default button is marked";
-                EXPECT_EQ(no_edge, QColor(0xCC, 0xCC, 0xCC));
+            // The default button (Yes, unless the focus has moved on to
+            // another push button, which then takes the part) is the one
+            // marked; the others keep the plain edge.
+            std::vector<QColor> marked, plain;
+            for (QAbstractButton* b : box.buttons()) {
+                auto* button = qobject_cast<QPushButton*>(b);
+                if (!button) continue;
+                const QImage image = button->grab().toImage();
+                (button->isDefault() ? marked : plain).push_back(image.pixelColor(image.width() / 2, 0));
             }
-            EXPECT_NE(yes_edge, no_edge) << theme;
+            EXPECT_EQ(marked.size(), 1u) << theme;
+            EXPECT_EQ(plain.size(), 2u) << theme;
+            if (marked.size() == 1)
+                for (const QColor& edge : plain)
+                    EXPECT_NE(edge, marked[0]) << theme << ": the default button is marked";
+            if (dark && marked.size() == 1) {
+                EXPECT_EQ(marked[0], QColor(0x2A, 0x82, 0xDA));
+                for (const QColor& edge : plain) EXPECT_EQ(edge, QColor(0xCC, 0xCC, 0xCC));
+            }
             ++boxes_seen;
             box.hide();
             return int(QMessageBox::Cancel);

@@ -135,6 +135,7 @@ void expect_grey(const QColor& c, int grey, const std::string& what) {
 // menu without a project (Close, Save disabled) and in the canvas's context
 // menu with an empty history ("Undo: -").
 TEST_F(ShellWindow, MenusHaveAnEdgeAndGreyDisabledEntries) {
+    watchdog.stop();  // menus and boxes are opened on purpose here; nothing modal runs
     make_window();
     w->resize(1200, 800);
     w->show();

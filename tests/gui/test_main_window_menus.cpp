@@ -309,6 +309,7 @@ TEST_F(ShellWindow, ViewToggleReopensTheMenu) {
 // states) arms the re-opening: the next time the user closes the View menu,
 // with Escape or a click beside it, it comes back once; then it closes.
 TEST_F(ShellWindow, ViewMenuReopensAfterAProgramChangedTheToggles) {
+    watchdog.stop();  // menus and boxes are opened on purpose here; nothing modal runs
     make_window();
     w->resize(1000, 700);
     w->show();

@@ -22,6 +22,7 @@ using shell_test::ShellWindow;
 // the settings and the project properties dialogs. Each is drawn with text
 // on it; with KORVEL_SCREENSHOT_DIR set, each is saved for a look by eye.
 TEST_F(ShellWindow, TourOfTheShellInBothThemesAndThreeLanguages) {
+    watchdog.stop();  // menus and boxes are opened on purpose here; nothing modal runs
     make_window();
     w->resize(1600, 900);
     w->show();
