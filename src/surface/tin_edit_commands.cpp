@@ -67,8 +67,6 @@ void EdgeFlipCommand::execute() {
     regenerate_after_edit(scene_, project_, nullptr);
     if (repaint_) repaint_();
     try {
-        old_edge_was_locked_ = scene_.locked_edges.count(old_edge_) > 0;
-        new_edge_was_locked_ = scene_.locked_edges.count(new_edge_) > 0;
         scene_.locked_edges.erase(old_edge_);
         scene_.locked_edges.insert(new_edge_);
     } catch (...) {
@@ -82,11 +80,12 @@ void EdgeFlipCommand::undo() {
     project_.project_dirty = true;
     regenerate_after_edit(scene_, project_, &old_contours_);
     if (repaint_) repaint_();
-    // The locks as the flip found them: the removed edge is locked again
-    // only if it was before, the created one stays only if it was before.
+    // The lock moves back to the edge the flip removed: after a flip and its
+    // undo that edge is locked, whether or not it was before, so a rebuild
+    // keeps the diagonal the operator returned to.
     try {
-        if (!new_edge_was_locked_) scene_.locked_edges.erase(new_edge_);
-        if (old_edge_was_locked_) scene_.locked_edges.insert(old_edge_);
+        scene_.locked_edges.erase(new_edge_);
+        scene_.locked_edges.insert(old_edge_);
     } catch (...) {
     }
 }

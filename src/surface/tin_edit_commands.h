@@ -19,8 +19,8 @@
 namespace korvel {
 
 // Replaces the triangles at two positions and moves the lock from the
-// removed edge to the created one. Undo puts the triangles back and leaves
-// `locked_edges` exactly as the flip found it.
+// removed edge to the created one. Undo puts the triangles back and moves
+// the lock back: the created edge is unlocked and the removed one locked.
 class EdgeFlipCommand : public Command {
 public:
     EdgeFlipCommand(Scene& scene, ProjectState& project, std::size_t tri_index_1, std::size_t tri_index_2,
@@ -41,7 +41,6 @@ private:
     std::function<void()> repaint_;
     std::optional<TinTriangle> old1_, old2_;
     std::vector<ElevationContour> old_contours_;
-    bool old_edge_was_locked_ = false, new_edge_was_locked_ = false;
 };
 
 // Installs a new triangle list (the TIN outside one boundary); undo puts

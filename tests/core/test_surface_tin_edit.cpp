@@ -56,11 +56,14 @@ TEST_F(Square, UndoRestoresTrianglesContoursAndLocks) {
     EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"1", "2"}, {"3", "40"}}));
 }
 
-TEST_F(Square, UndoOfAFlipLocksNothingThatWasNotLocked) {
+TEST_F(Square, UndoLocksTheRemovedEdgeEvenWhenItWasNotLocked) {
+    scene.locked_edges = {{"3", "40"}};  // the edge the flip creates was locked already
     auto cmd = flip();
     cmd->execute();
+    EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"3", "40"}}));
     cmd->undo();
-    EXPECT_TRUE(scene.locked_edges.empty());
+    // The lock is on the old diagonal now, and off the new one.
+    EXPECT_EQ(scene.locked_edges, (std::set<korvel::LockedEdge>{{"12", "7"}}));
 }
 
 TEST_F(Square, PositionsOutOfRangeAreLeftAlone) {
@@ -73,9 +76,10 @@ TEST_F(Square, PositionsOutOfRangeAreLeftAlone) {
     EXPECT_TRUE(same(scene.tin_triangles[0], {a, b, c}));
     // Without triangles nothing happens at all.
     scene.tin_triangles.clear();
+    const auto locks = scene.locked_edges;
     cmd->execute();
     EXPECT_TRUE(scene.tin_triangles.empty());
-    EXPECT_TRUE(scene.locked_edges.empty());
+    EXPECT_EQ(scene.locked_edges, locks);
 }
 
 TEST_F(Square, ContoursFollowTheTinWhenTheIntervalIsNotANumber) {

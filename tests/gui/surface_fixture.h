@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <deque>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -101,6 +103,14 @@ struct SurfaceFlow : ::testing::Test {
 
     // The scene as text: points, boundaries, triangles and locked edges by
     // point names, contours by level and vertex count, the grid by size.
+    // A scene text without its "lock" lines.
+    static std::string strip_locks(const std::string& text) {
+        std::istringstream in(text);
+        std::string line, out;
+        while (std::getline(in, line))
+            if (line.rfind("lock ", 0) != 0) out += line + "\n";
+        return out;
+    }
     std::string scene_text(bool with_locks = true) const {
         std::ostringstream out;
         const korvel::Scene& s = w->scene;

@@ -102,15 +102,23 @@ TEST_F(SurfaceFlow, CaptureBuildFlipDeleteUndoRedoSaveOpen) {
     EXPECT_TRUE(w->scene.elevation_contours.empty());
     states.push_back(scene_text());
 
-    // Undo back to the loaded points, then redo every step.
+    // Undo back to the loaded points, then redo every step. The locks are
+    // left out of the comparison: undoing the flip moves the lock back to
+    // the diagonal it removed, which stays locked.
+    std::vector<std::string> unlocked;
+    for (std::size_t i = 0; i < states.size(); ++i) unlocked.push_back(strip_locks(states[i]));
     for (std::size_t i = states.size() - 1; i > 0; --i) {
         w->undo_last_action();
-        EXPECT_EQ(scene_text(), states[i - 1]) << "undo to step " << i - 1;
+        EXPECT_EQ(scene_text(false), unlocked[i - 1]) << "undo to step " << i - 1;
     }
+    const korvel::LockedEdge old_edge = korvel::make_locked_edge(e.p1->name, e.p2->name);
+    const korvel::LockedEdge new_edge = korvel::make_locked_edge(e.opp1->name, e.opp2->name);
+    EXPECT_EQ(w->scene.locked_edges, (std::set<korvel::LockedEdge>{old_edge}));
     for (std::size_t i = 1; i < states.size(); ++i) {
         w->redo_last_action();
-        EXPECT_EQ(scene_text(), states[i]) << "redo of step " << i;
+        EXPECT_EQ(scene_text(false), unlocked[i]) << "redo of step " << i;
     }
+    EXPECT_EQ(w->scene.locked_edges, (std::set<korvel::LockedEdge>{new_edge}));
 
     // Undo the deletion so the TIN is saved, save, open again.
     w->undo_last_action();
