@@ -141,6 +141,18 @@ TEST_F(PlanEditing, FinishingWithFewerThanTwoPoints) {
         EXPECT_TRUE(w->history.undo_stack.empty());
         EXPECT_EQ(scene().points.size(), 9u);
     }
+    // A double-click (press, release, double-click, release, as the window
+    // system delivers it) takes the point twice.
+    w->menu_surface_create_structural_line();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at(r.w), canvas->mapToGlobal(at(r.w)), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &event);
+    }
+    EXPECT_EQ(canvas->struct_line_capture.struct_line_points, (PointList{r.w, r.w}));
+    canvas->stop_struct_line_mode();
     // Undo with nothing clicked changes nothing.
     w->menu_surface_create_structural_line();
     menu_choices = {"Отменить"};
