@@ -445,6 +445,21 @@ TEST_F(PlanEditing, ClosingTheProjectEndsTheModes) {
     // Clicks afterwards reach no mode and change nothing.
     click(QPoint(200, 200));
     EXPECT_TRUE(scene().points.empty());
+
+    // Every mode of the canvas ends with the scene it collected from.
+    using W = DrawingWidget;
+    bool W::*flags[] = {
+        &W::delete_rect_mode,   &W::delete_contour_mode, &W::contour_selection_mode,    &W::zoom_window_mode,
+        &W::delete_point_mode,  &W::edit_height_mode,    &W::create_point_mode,         &W::delete_tin_mode,
+        &W::edit_edge_mode,     &W::struct_line_active,  &W::struct_line_delete_active, &W::cliff_mode,
+        &W::rock_mode,          &W::slope_mode,          &W::slope_fort_mode,           &W::forest_contour_mode,
+        &W::grass_contour_mode, &W::bush_contour_mode,   &W::stone_contour_mode,        &W::lawn_contour_mode,
+        &W::forest_delete_mode, &W::grass_delete_mode,   &W::bush_delete_mode,          &W::stone_delete_mode,
+        &W::lawn_delete_mode,   &W::cliff_delete_mode,   &W::rock_delete_mode,          &W::slope_delete_mode,
+    };
+    for (auto flag : flags) (*canvas).*flag = true;
+    w->close_project();
+    for (auto flag : flags) EXPECT_FALSE((*canvas).*flag);
 }
 
 }  // namespace

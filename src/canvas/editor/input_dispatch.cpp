@@ -128,24 +128,11 @@ const std::array<StopRow, 15> kDeactivateOrder = {{
     {&W::slope_delete_mode, &W::stop_delete_slope_mode},
 }};
 
-// Every mode with its stop operation, for a scene that is replaced.
-const std::array<StopRow, 28> kEveryMode = {{
-    {&W::delete_rect_mode, &W::cancel_delete_rect_mode},
-    {&W::delete_contour_mode, &W::stop_delete_contour_mode},
-    {&W::contour_selection_mode, &W::exit_contour_selection_mode},
-    {&W::zoom_window_mode, &W::cancel_zoom_window},
-    {&W::delete_point_mode, &W::stop_delete_point_mode},
-    {&W::edit_height_mode, &W::stop_edit_height_mode},
-    {&W::create_point_mode, &W::stop_create_point_mode},
+// The modes that _deactivate_all_modes leaves on: with those it ends, every mode.
+const std::array<StopRow, 13> kModesLeftOn = {{
     {&W::struct_line_active, &W::stop_struct_line_mode},
     {&W::struct_line_delete_active, &W::stop_delete_struct_line_mode},
-    {&W::forest_contour_mode, &W::stop_forest_contour_mode},
     {&W::forest_delete_mode, &W::stop_delete_forest_mode},
-    {&W::grass_contour_mode, &W::stop_grass_contour_mode},
-    {&W::lawn_contour_mode, &W::stop_lawn_contour_mode},
-    {&W::stone_contour_mode, &W::stop_stone_contour_mode},
-    {&W::cliff_mode, &W::stop_cliff_mode},
-    {&W::rock_mode, &W::stop_rock_mode},
     {&W::slope_mode, &W::stop_slope_mode},
     {&W::slope_fort_mode, &W::stop_slope_fortified_mode},
     {&W::bush_contour_mode, &W::stop_bush_contour_mode},
@@ -155,8 +142,6 @@ const std::array<StopRow, 28> kEveryMode = {{
     {&W::lawn_delete_mode, &W::stop_delete_lawn_mode},
     {&W::cliff_delete_mode, &W::stop_delete_cliff_mode},
     {&W::rock_delete_mode, &W::stop_delete_rock_mode},
-    {&W::slope_delete_mode, &W::stop_delete_slope_mode},
-    {&W::delete_tin_mode, &W::stop_delete_tin_mode},
     {&W::edit_edge_mode, &W::stop_edit_edge_mode},
 }};
 
@@ -184,8 +169,12 @@ void DrawingWidget::_deactivate_all_modes() {
 }
 
 void DrawingWidget::stop_all_modes() {
-    for (const StopRow& row : kEveryMode)
-        if (this->*row.flag) run_stop(*this, row);
+    auto stop_those_on = [this](const auto& table) {
+        for (const StopRow& row : table)
+            if (this->*row.flag) run_stop(*this, row);
+    };
+    stop_those_on(kDeactivateOrder);
+    stop_those_on(kModesLeftOn);
     refresh_view();
 }
 
