@@ -282,3 +282,30 @@ TEST_F(SymbolsTest, SlopeCapturesSurviveOtherStarts) {
     EXPECT_FALSE(canvas->cliff_mode);
     EXPECT_TRUE(canvas->rock_mode);
 }
+
+TEST_F(SymbolsTest, ADoubleClickIsTwoPicksForCliffsAndRocksOnly) {
+    const struct {
+        const char* name;
+        void (MainWindow::*menu)();
+        const korvel::PointList* picked;
+        std::size_t count;
+    } cases[] = {
+        {"cliff", &MainWindow::menu_symbols_cliff, &canvas->cliff_capture.upper_points, 2},
+        {"rock", &MainWindow::menu_symbols_rock, &canvas->rock_capture.upper_points, 2},
+        {"slope", &MainWindow::menu_symbols_slope_unfortified, &canvas->slope_capture.upper_points, 1},
+        {"fortified slope", &MainWindow::menu_symbols_slope_fortified, &canvas->slope_fort_capture.upper_points, 1},
+        {"lawn", &MainWindow::menu_symbols_lawn, &canvas->lawn_capture.selected_points, 1},
+        {"bushes", &MainWindow::menu_symbols_bushes, &canvas->bush_capture.selected_points, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->stop_all_modes();
+        (w.get()->*c.menu)();
+        const QPoint pos = screen_of("45");
+        send(QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, pos, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(c.picked->size(), c.count);
+    }
+}

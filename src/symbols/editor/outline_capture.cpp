@@ -22,7 +22,7 @@ struct OutlineKindRow {
     korvel::AreaKind area;  // the add command of this kind
 };
 
-const std::array<OutlineKindRow, 5> kOutlineKinds = {{
+constexpr std::array<OutlineKindRow, 5> kOutlineKinds = {{
     {OutlineKind::forest, &W::forest_contour_mode, &W::forest_capture, &MainWindow::menu_symbols_forest,
      korvel::AreaKind::Forest},
     {OutlineKind::grass, &W::grass_contour_mode, &W::grass_capture, &MainWindow::menu_symbols_grass,
@@ -34,6 +34,8 @@ const std::array<OutlineKindRow, 5> kOutlineKinds = {{
     {OutlineKind::bush, &W::bush_contour_mode, &W::bush_capture, &MainWindow::menu_symbols_bushes,
      korvel::AreaKind::Bushes},
 }};
+
+static_assert(rows_in_kind_order(kOutlineKinds));
 
 const OutlineKindRow& row_of(OutlineKind kind) { return kOutlineKinds[static_cast<std::size_t>(kind)]; }
 

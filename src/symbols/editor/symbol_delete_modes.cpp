@@ -24,7 +24,7 @@ struct DeleteModeRow {
 };
 
 // In the order of SymbolDeleteKind.
-const std::array<DeleteModeRow, 8> kDeleteModes = {{
+constexpr std::array<DeleteModeRow, 8> kDeleteModes = {{
     {SymbolDeleteKind::forest, &W::forest_delete_mode, DeleteMode::Forest, std::nullopt},
     {SymbolDeleteKind::grass, &W::grass_delete_mode, DeleteMode::Grass, std::nullopt},
     {SymbolDeleteKind::bush, &W::bush_delete_mode, DeleteMode::Bushes, std::nullopt},
@@ -40,6 +40,8 @@ const std::array<DeleteModeRow, 8> kDeleteModes = {{
      SymbolText{"Удаление откоса: ЛКМ — удалить, ПКМ — выход.", "Delete slope: LMB delete, RMB exit.",
                 "刪除坡面：左鍵刪除，右鍵退出。"}},
 }};
+
+static_assert(rows_in_kind_order(kDeleteModes));
 
 const DeleteModeRow& row_of(SymbolDeleteKind kind) { return kDeleteModes[static_cast<std::size_t>(kind)]; }
 

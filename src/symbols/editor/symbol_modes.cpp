@@ -53,7 +53,7 @@ constexpr SymbolText kLowerSlopeText{
 constexpr SymbolText kFortifiedTitle{"Откос укрепленный", "Fortified slope", "已加固坡"};
 
 // In the order of TwoEdgeKind.
-const std::array<TwoEdgeKindInfo, 4> kTwoEdgeInfo = {{
+constexpr std::array<TwoEdgeKindInfo, 4> kTwoEdgeInfo = {{
     {TwoEdgeKind::cliff,
      {"Обрыв", "Cliff", "懸崖"},
      {"Постройте верхнюю бровку обрыва: ЛКМ — выбирать точки, ПКМ — меню (Отменить/Продолжить/Завершить). "
@@ -100,10 +100,12 @@ const std::array<TwoEdgeKindInfo, 4> kTwoEdgeInfo = {{
      false},
 }};
 
+static_assert(rows_in_kind_order(kTwoEdgeInfo));
+
 constexpr SymbolText kMenuExit{"Выйти", "Exit", "退出"};
 
 // In the order of OutlineKind.
-const std::array<OutlineKindInfo, 5> kOutlineInfo = {{
+constexpr std::array<OutlineKindInfo, 5> kOutlineInfo = {{
     {OutlineKind::forest,
      {"Лес", "Forest", "森林"},
      {"Постройте контур условного знака: выбирайте точки ЛКМ. ПКМ — меню: Отменить/Продолжить/Выйти.",
@@ -147,6 +149,8 @@ const std::array<OutlineKindInfo, 5> kOutlineInfo = {{
      kMenuFinish,
      {0, 150, 0}},
 }};
+
+static_assert(rows_in_kind_order(kOutlineInfo));
 
 }  // namespace
 

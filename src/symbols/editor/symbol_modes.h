@@ -47,6 +47,15 @@ struct OutlineKindInfo {
     int preview_rgb[3];     // pen of the capture in progress
 };
 
+// True when every row of a table indexed by a kind enum sits at the index
+// of its `kind`.
+template <class Table>
+constexpr bool rows_in_kind_order(const Table& table) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (static_cast<std::size_t>(table[i].kind) != i) return false;
+    return true;
+}
+
 const TwoEdgeKindInfo& two_edge_info(TwoEdgeKind kind);
 const OutlineKindInfo& outline_info(OutlineKind kind);
 

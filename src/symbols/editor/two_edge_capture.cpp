@@ -26,12 +26,14 @@ struct TwoEdgeKindRow {
     korvel::LinearKind generates;  // the strokes and the create command of this kind
 };
 
-const std::array<TwoEdgeKindRow, 4> kTwoEdgeKinds = {{
+constexpr std::array<TwoEdgeKindRow, 4> kTwoEdgeKinds = {{
     {TwoEdgeKind::cliff, &W::cliff_mode, &W::cliff_capture, korvel::LinearKind::Cliff},
     {TwoEdgeKind::rock, &W::rock_mode, &W::rock_capture, korvel::LinearKind::Rock},
     {TwoEdgeKind::slope, &W::slope_mode, &W::slope_capture, korvel::LinearKind::Slope},
     {TwoEdgeKind::slope_fort, &W::slope_fort_mode, &W::slope_fort_capture, korvel::LinearKind::SlopeFortified},
 }};
+
+static_assert(rows_in_kind_order(kTwoEdgeKinds));
 
 const TwoEdgeKindRow& row_of(TwoEdgeKind kind) { return kTwoEdgeKinds[static_cast<std::size_t>(kind)]; }
 
