@@ -3,6 +3,7 @@
 // capture menus, the duplicate rules and when each capture ends.
 #include <QKeyEvent>
 
+#include "canvas/editor/mode_support.h"
 #include "test_symbols_fixture.h"
 
 namespace {
@@ -143,7 +144,7 @@ TEST_F(SymbolsTest, TwoEdgeCaptureFromTheMenuToTheLowerEdge) {
         EXPECT_EQ(s.state, "upper");
         ASSERT_EQ(menus.size(), c.takes_repeat ? 3u : 2u);
         EXPECT_EQ(menus.back().entries, QStringList({"Отменить", "Продолжить", "Завершить"}));
-        EXPECT_EQ(menus.back().style_sheet, DrawingWidget::capture_menu_style_sheet(false));
+        EXPECT_EQ(menus.back().style_sheet, korvel_modes::themed_menu_style_sheet(false));
         menu("Продолжить");
         menu("");
         EXPECT_EQ(names_of(s.upper_points), Names({"1"}));
@@ -185,11 +186,11 @@ TEST_F(SymbolsTest, CaptureMenusFollowTheThemeAndTheLanguage) {
     menu("");
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].entries, QStringList({"Undo", "Continue", "Finish"}));
-    EXPECT_EQ(menus[0].style_sheet, DrawingWidget::capture_menu_style_sheet(true));
+    EXPECT_EQ(menus[0].style_sheet, korvel_modes::themed_menu_style_sheet(true));
     EXPECT_TRUE(menus[0].style_sheet.contains("#2B2B2B"));
     EXPECT_EQ(menus[1].entries, QStringList({"Undo", "Continue", "Finish"}));
-    EXPECT_EQ(menus[1].style_sheet, DrawingWidget::capture_menu_style_sheet(true));
-    EXPECT_TRUE(DrawingWidget::capture_menu_style_sheet(false).contains("#E1E1E1"));
+    EXPECT_EQ(menus[1].style_sheet, korvel_modes::themed_menu_style_sheet(true));
+    EXPECT_TRUE(korvel_modes::themed_menu_style_sheet(false).contains("#E1E1E1"));
     w->language = "中文";
     w->menu_symbols_forest();
     menu("");
@@ -224,7 +225,7 @@ TEST_F(SymbolsTest, OutlineCaptureTextsDuplicatesAndLeaving) {
         click("22");
         menu("Продолжить");
         EXPECT_EQ(menus.back().entries, QStringList({"Отменить", "Продолжить", c.third_item}));
-        EXPECT_EQ(menus.back().style_sheet, DrawingWidget::capture_menu_style_sheet(false));
+        EXPECT_EQ(menus.back().style_sheet, korvel_modes::themed_menu_style_sheet(false));
 
         // The third entry leaves without an area, whatever was picked.
         menu(c.third_item);

@@ -164,22 +164,6 @@ void DrawingWidget::build_context_menu(QMenu& menu) {
     }
 }
 
-QString DrawingWidget::capture_menu_style_sheet(bool dark) {
-    const char* background = dark ? "#2B2B2B" : "#FFFFFF";
-    const char* text = dark ? "#FFFFFF" : "#000000";
-    const char* border = dark ? "#555555" : "#CCCCCC";
-    const char* selected = dark ? "#404040" : "#E1E1E1";
-    const char* disabled = dark ? "#888888" : "#999999";
-    return QStringLiteral(
-               "QMenu { background-color: %1; color: %2; border: 1px solid %3; }\n"
-               "QMenu::item { background-color: %1; color: %2; padding: 6px 20px; }\n"
-               "QMenu::item:selected { background-color: %4; color: %2; }\n"
-               "QMenu::item:disabled { color: %5; }\n"
-               "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }")
-        .arg(QLatin1String(background), QLatin1String(text), QLatin1String(border), QLatin1String(selected),
-             QLatin1String(disabled));
-}
-
 QAction* DrawingWidget::exec_menu(QMenu& menu, const QPoint& pos) {
     QAction* chosen =
         parent_window ? parent_window->run_context_menu(menu, mapToGlobal(pos)) : menu.exec(mapToGlobal(pos));

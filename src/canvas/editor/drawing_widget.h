@@ -295,8 +295,6 @@ public:
     static QString rewrite_undo_name(const QString& name, const std::optional<QString>& last_command_name,
                                      const MainWindow* window);
     static QString display_command_name(const QString& name, const MainWindow* window);
-    // The themed style sheet of the capture menus.
-    static QString capture_menu_style_sheet(bool dark);
 
     // ---- Paint pass (canvas/editor/paint_pass.cpp) --------------------------------
     // When off, every repaint is a full pass (kept for comparison).

@@ -1,13 +1,13 @@
 // The eight symbol-deletion modes of "Delete symbol". Each mode tries the
 // pickers of the nine kinds in its own order; the first that finds a symbol
 // decides, that symbol is deleted and the mode ends.
-#include <QStatusBar>
 #include <array>
 #include <exception>
 #include <optional>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 #include "symbols/editor/symbol_modes.h"
 #include "symbols/symbol_deletion.h"
 
@@ -45,15 +45,12 @@ static_assert(rows_in_kind_order(kDeleteModes));
 
 const DeleteModeRow& row_of(SymbolDeleteKind kind) { return kDeleteModes[static_cast<std::size_t>(kind)]; }
 
-QStatusBar* status_bar(W& w) { return w.parent_window ? w.parent_window->statusBar() : nullptr; }
-
 void start_delete(W& w, SymbolDeleteKind kind) {
     const DeleteModeRow& row = row_of(kind);
     w._deactivate_all_modes();
     w.*row.flag = true;
     w.setCursor(Qt::CrossCursor);
-    if (row.status)
-        if (QStatusBar* bar = status_bar(w)) bar->showMessage(symbol_text(w.parent_window, *row.status));
+    if (row.status) korvel_modes::show_status(w, symbol_text(w.parent_window, *row.status));
     w.refresh_view();
 }
 
@@ -61,8 +58,7 @@ void stop_delete(W& w, SymbolDeleteKind kind) {
     const DeleteModeRow& row = row_of(kind);
     w.*row.flag = false;
     w.setCursor(Qt::ArrowCursor);
-    if (row.status)
-        if (QStatusBar* bar = status_bar(w)) bar->clearMessage();
+    if (row.status) korvel_modes::clear_status(w);
     w.refresh_view();
 }
 

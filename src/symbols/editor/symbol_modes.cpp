@@ -6,6 +6,7 @@
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 
 QString symbol_text(const MainWindow* window, const SymbolText& text) {
     const QString ru = QString::fromUtf8(text.ru);
@@ -24,14 +25,13 @@ std::function<void()> canvas_repaint(MainWindow& window) {
 }
 
 std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const SymbolText& third) {
-    MainWindow* window = canvas.parent_window;
-    if (!window) return std::nullopt;
+    const MainWindow* window = canvas.parent_window;
     QMenu menu(&canvas);
-    menu.setStyleSheet(DrawingWidget::capture_menu_style_sheet(canvas.is_dark()));
+    menu.setStyleSheet(korvel_modes::themed_menu_style_sheet(canvas.is_dark()));
     QAction* undo = menu.addAction(symbol_text(window, kMenuUndo));
     QAction* resume = menu.addAction(symbol_text(window, kMenuContinue));
     QAction* last = menu.addAction(symbol_text(window, third));
-    QAction* chosen = window->run_context_menu(menu, canvas.mapToGlobal(pos));
+    QAction* chosen = canvas.exec_menu(menu, pos);
     if (chosen == undo) return CaptureMenuEntry::undo;
     if (chosen == resume) return CaptureMenuEntry::resume;
     if (chosen == last) return CaptureMenuEntry::third;

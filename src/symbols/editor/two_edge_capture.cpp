@@ -4,12 +4,12 @@
 // texts (symbol_modes.cpp), whether a repeated click counts, and what makes
 // the symbol and its create command once both edges are captured.
 #include <QMessageBox>
-#include <QStatusBar>
 #include <array>
 #include <exception>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 #include "symbols/editor/symbol_modes.h"
 #include "symbols/linear_strokes.h"
 #include "symbols/symbol_commands.h"
@@ -37,17 +37,13 @@ static_assert(rows_in_kind_order(kTwoEdgeKinds));
 
 const TwoEdgeKindRow& row_of(TwoEdgeKind kind) { return kTwoEdgeKinds[static_cast<std::size_t>(kind)]; }
 
-void show_status(W& w, const QString& text) {
-    if (w.parent_window && w.parent_window->statusBar()) w.parent_window->statusBar()->showMessage(text);
-}
-
 void start_capture(W& w, TwoEdgeKind kind) {
     const TwoEdgeKindRow& row = row_of(kind);
     w._deactivate_all_modes();
     w.*row.flag = true;
     (w.*row.state).reset();
     w.setCursor(Qt::CrossCursor);
-    show_status(w, symbol_text(w.parent_window, two_edge_info(kind).status));
+    korvel_modes::show_status(w, symbol_text(w.parent_window, two_edge_info(kind).status));
     w.refresh_view();
 }
 
@@ -55,7 +51,7 @@ void start_capture(W& w, TwoEdgeKind kind) {
 void stop_capture(W& w, TwoEdgeKind kind) {
     w.*row_of(kind).flag = false;
     w.setCursor(Qt::ArrowCursor);
-    if (w.parent_window && w.parent_window->statusBar()) w.parent_window->statusBar()->clearMessage();
+    korvel_modes::clear_status(w);
     w.refresh_view();
 }
 
@@ -65,8 +61,9 @@ korvel::PointList& current_edge(TwoEdgeCaptureState& s) { return s.state == "upp
 void begin_lower_edge(W& w, TwoEdgeKind kind) {
     const TwoEdgeKindInfo& info = two_edge_info(kind);
     (w.*row_of(kind).state).state = "lower";
-    show_status(w, symbol_text(w.parent_window, {"Постройте нижнюю бровку. ПКМ — меню.",
-                                                 "Build lower edge. RMB — menu.", "建立下邊緣。右鍵菜單。"}));
+    korvel_modes::show_status(
+        w, symbol_text(w.parent_window, {"Постройте нижнюю бровку. ПКМ — меню.", "Build lower edge. RMB — menu.",
+                                         "建立下邊緣。右鍵菜單。"}));
     if (MainWindow* window = w.parent_window) {
         QMessageBox box(QMessageBox::Information, symbol_text(window, info.lower_title),
                         symbol_text(window, info.lower_text), QMessageBox::Ok, window);
