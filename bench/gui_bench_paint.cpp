@@ -39,20 +39,13 @@ struct Plan {
         canvas->fit_to_content();
         canvas->mouse_position = QPoint(960, 540);
     }
-    void move_to(QPoint pos) {
-        QMouseEvent event(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas.get(), &event);
-    }
 };
 
 Plan& plan() { return korvel_bench::lasting<Plan>(); }
 
 void BM_FullPaintPass(benchmark::State& state) {
     Plan& p = plan();
-    for (auto _ : state) {
-        QPainter painter(&p.target);
-        p.canvas->render_full_pass(painter);
-    }
+    korvel_bench::full_passes(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_FullPaintPass)->Unit(benchmark::kMillisecond);
 
@@ -96,26 +89,13 @@ BENCHMARK(BM_FullPaintPassZoomedIn)->Unit(benchmark::kMillisecond);
 
 void BM_SceneChangeRepaint(benchmark::State& state) {
     Plan& p = plan();
-    for (auto _ : state) {
-        p.canvas->refresh_view();
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);
-    }
+    korvel_bench::scene_change_repaints(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_SceneChangeRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_PointerMoveRepaint(benchmark::State& state) {
     Plan& p = plan();
-    {
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);  // the cache is filled once
-    }
-    int i = 0;
-    for (auto _ : state) {
-        p.move_to(QPoint(200 + (i++ % 1500), 300 + (i % 500)));
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);
-    }
+    korvel_bench::pointer_move_repaints(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_PointerMoveRepaint)->Unit(benchmark::kMillisecond);
 

@@ -48,6 +48,37 @@ T& lasting() {
     return *made;
 }
 
+// The loops of the canvas benchmarks: full passes (nothing cached), the
+// repaint after a scene change (the static layers redrawn into the cache),
+// and the repaint after a pointer move (the cache copied, the cursor on top).
+inline void full_passes(benchmark::State& state, DrawingWidget& canvas, QImage& target) {
+    for (auto _ : state) {
+        QPainter painter(&target);
+        canvas.render_full_pass(painter);
+    }
+}
+inline void scene_change_repaints(benchmark::State& state, DrawingWidget& canvas, QImage& target) {
+    for (auto _ : state) {
+        canvas.refresh_view();
+        QPainter painter(&target);
+        canvas.render_view(painter);
+    }
+}
+inline void pointer_move_repaints(benchmark::State& state, DrawingWidget& canvas, QImage& target) {
+    {
+        QPainter painter(&target);
+        canvas.render_view(painter);  // the cache is filled once
+    }
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint pos(200 + (i++ % 1500), 300 + (i % 500));
+        QMouseEvent event(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+        QPainter painter(&target);
+        canvas.render_view(painter);
+    }
+}
+
 // The generated survey of 100,000 points (bench/survey_generator.h, seed 7)
 // with its automatic boundary, TIN and 0.5 m contours, on a canvas of
 // 1920 x 1080 fitted to it, painted into an ARGB32 premultiplied image.

@@ -5,17 +5,14 @@
 // after a pointer move.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "gui_bench_support.h"
 
 namespace {
 
@@ -53,83 +50,46 @@ struct AreaPlan {
         canvas->fit_to_content();
         canvas->mouse_position = QPoint(960, 540);
     }
-    void move_to(QPoint pos) {
-        QMouseEvent event(QEvent::MouseMove, pos, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas.get(), &event);
-    }
+};
+struct MixedAreas : AreaPlan {
+    MixedAreas() : AreaPlan(false) {}
+};
+struct StoneAreas : AreaPlan {
+    StoneAreas() : AreaPlan(true) {}
 };
 
-// Lives until the process ends (see gui_bench_paint.cpp).
-AreaPlan& area_plan(bool stones_only = false) {
-    static AreaPlan* plans[2] = {};
-    AreaPlan*& p = plans[stones_only];
-    if (!p) {
-        p = new AreaPlan(stones_only);
-        p->dir.setAutoRemove(false);
-        static QStringList paths;
-        if (paths.isEmpty())
-            std::atexit([] {
-                for (const QString& path : paths) QDir(path).removeRecursively();
-            });
-        paths << p->dir.path();
-    }
-    return *p;
-}
-
 void BM_AreaSymbolsFullPass(benchmark::State& state) {
-    AreaPlan& p = area_plan();
-    for (auto _ : state) {
-        QPainter painter(&p.target);
-        p.canvas->render_full_pass(painter);
-    }
+    auto& p = korvel_bench::lasting<MixedAreas>();
+    korvel_bench::full_passes(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_AreaSymbolsFullPass)->Unit(benchmark::kMillisecond);
 
 void BM_AreaSymbolsFullPassAllStones(benchmark::State& state) {
-    AreaPlan& p = area_plan(true);
-    for (auto _ : state) {
-        QPainter painter(&p.target);
-        p.canvas->render_full_pass(painter);
-    }
+    auto& p = korvel_bench::lasting<StoneAreas>();
+    korvel_bench::full_passes(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_AreaSymbolsFullPassAllStones)->Unit(benchmark::kMillisecond);
 
-// Zoomed in 4 times about the centre: the patterns of the areas in view.
+// Zoomed in 4.3 times about the centre: the patterns of the areas in view.
 void BM_AreaSymbolsFullPassZoomedIn(benchmark::State& state) {
-    AreaPlan& p = area_plan();
+    auto& p = korvel_bench::lasting<MixedAreas>();
     const korvel::ViewState before = p.canvas->view_state();
     for (int i = 0; i < 8; ++i) p.canvas->zoom_in_view();
-    for (auto _ : state) {
-        QPainter painter(&p.target);
-        p.canvas->render_full_pass(painter);
-    }
+    korvel_bench::full_passes(state, *p.canvas, p.target);
     p.canvas->set_view_state(before);
     p.canvas->refresh_view();
 }
 BENCHMARK(BM_AreaSymbolsFullPassZoomedIn)->Unit(benchmark::kMillisecond);
 
 void BM_AreaSymbolsSceneChangeRepaint(benchmark::State& state) {
-    AreaPlan& p = area_plan();
-    for (auto _ : state) {
-        p.canvas->refresh_view();
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);
-    }
+    auto& p = korvel_bench::lasting<MixedAreas>();
+    korvel_bench::scene_change_repaints(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_AreaSymbolsSceneChangeRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_AreaSymbolsPointerMoveRepaint(benchmark::State& state) {
-    AreaPlan& p = area_plan();
-    {
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);  // the cache is filled once
-    }
-    int i = 0;
-    for (auto _ : state) {
-        p.move_to(QPoint(200 + (i++ % 1500), 300 + (i % 500)));
-        QPainter painter(&p.target);
-        p.canvas->render_view(painter);
-    }
+    auto& p = korvel_bench::lasting<MixedAreas>();
+    korvel_bench::pointer_move_repaints(state, *p.canvas, p.target);
 }
 BENCHMARK(BM_AreaSymbolsPointerMoveRepaint)->Unit(benchmark::kMillisecond);
 
