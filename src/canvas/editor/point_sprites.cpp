@@ -85,16 +85,22 @@ void StampBlitter::flush() {
     queue_.clear();
 }
 
+SubPixel sub_pixel(double x, double y, int steps) {
+    double fx = std::floor(x), fy = std::floor(y);
+    int qx = static_cast<int>(std::lround((x - fx) * steps));
+    int qy = static_cast<int>(std::lround((y - fy) * steps));
+    if (qx == steps) qx = 0, fx += 1;
+    if (qy == steps) qy = 0, fy += 1;
+    return {static_cast<int>(fx), static_cast<int>(fy), qx, qy};
+}
+
 void PointSprites::draw(StampBlitter& blitter, double x, double y, const QColor& colour) {
     if (colour != colour_) {
         colour_ = colour;
         for (auto& s : sprites_) s = Stamp{};
     }
-    double fx = std::floor(x), fy = std::floor(y);
-    int qx = static_cast<int>(std::lround((x - fx) * kSteps));
-    int qy = static_cast<int>(std::lround((y - fy) * kSteps));
-    if (qx == kSteps) qx = 0, fx += 1;
-    if (qy == kSteps) qy = 0, fy += 1;
+    const SubPixel at = sub_pixel(x, y, kSteps);
+    const int qx = at.qx, qy = at.qy;
     Stamp& sprite = sprites_[qy * kSteps + qx];
     if (sprite.image.isNull()) {
         sprite.image = QImage(2 * kHalf, 2 * kHalf, QImage::Format_ARGB32_Premultiplied);
@@ -108,7 +114,7 @@ void PointSprites::draw(StampBlitter& blitter, double x, double y, const QColor&
         p.end();
         sprite.seal();
     }
-    blitter.draw(sprite, static_cast<int>(fx), static_cast<int>(fy));
+    blitter.draw(sprite, at.x, at.y);
 }
 
 namespace {

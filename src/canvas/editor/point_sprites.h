@@ -35,6 +35,15 @@ struct Stamp {
     }
 };
 
+// The whole pixel and the sub-pixel phase (0 … steps − 1 along each axis)
+// nearest to (x, y): a stamp rendered at that phase and placed at that pixel
+// lies at most 1/(2·steps) pixel from (x, y).
+struct SubPixel {
+    int x = 0, y = 0;
+    int qx = 0, qy = 0;
+};
+SubPixel sub_pixel(double x, double y, int steps);
+
 // Composites stamps onto what a painter paints on, in the order they were
 // queued. Written straight into an image, the rows of the stamps a few places
 // ahead are fetched early: points in list order land anywhere on the plan.

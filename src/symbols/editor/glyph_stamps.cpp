@@ -69,11 +69,8 @@ bool GlyphStamps::prepare(const korvel::Glyph& glyph, double scale, const QColor
 }
 
 void GlyphStamps::draw(StampBlitter& blitter, double x, double y) {
-    double fx = std::floor(x), fy = std::floor(y);
-    int qx = static_cast<int>(std::lround((x - fx) * kSteps));
-    int qy = static_cast<int>(std::lround((y - fy) * kSteps));
-    if (qx == kSteps) qx = 0, fx += 1;
-    if (qy == kSteps) qy = 0, fy += 1;
+    const SubPixel at = sub_pixel(x, y, kSteps);
+    const int qx = at.qx, qy = at.qy;
     Stamp& stamp = stamps_[qy * kSteps + qx];
     if (stamp.image.isNull()) {
         stamp.image = QImage(box_.size(), QImage::Format_ARGB32_Premultiplied);
@@ -86,5 +83,5 @@ void GlyphStamps::draw(StampBlitter& blitter, double x, double y) {
         p.end();
         stamp.seal();
     }
-    blitter.draw(stamp, static_cast<int>(fx), static_cast<int>(fy));
+    blitter.draw(stamp, at.x, at.y);
 }
