@@ -8,6 +8,7 @@
 
 #include "model/file_replace.h"
 #include "model/json_stream_writer.h"
+#include "model/number_format.h"
 #include "model/point.h"
 
 namespace korvel {
@@ -114,9 +115,51 @@ std::string non_finite_problem(const Scene& s, const ExportedParts& parts, Langu
 
 void throw_non_finite() { throw std::runtime_error("a number to be written is not finite"); }
 
+char* write_export_real(char* p, double v) {
+    // Survey numbers mostly have at most three decimals (millimetres). When
+    // the three-decimal value m / 1000 is the very double v, its text with
+    // the trailing zeros cut is the shortest that reads back to v: below
+    // 1e12 any other text of at most three decimals lies 0.001 away, far
+    // beyond the spacing of doubles there.
+    const double a = std::fabs(v);
+    if (a < 1e12 && (a >= 1e-3 || a == 0.0)) {
+        const double m = std::nearbyint(v * 1000.0);
+        if (m / 1000.0 == v) {
+            if (std::signbit(v)) *p++ = '-';
+            const auto units = static_cast<unsigned long long>(std::fabs(m));
+            p = std::to_chars(p, p + 20, units / 1000).ptr;
+            const unsigned frac = static_cast<unsigned>(units % 1000);
+            p[0] = '.';
+            p[1] = static_cast<char>('0' + frac / 100);
+            p[2] = static_cast<char>('0' + frac / 10 % 10);
+            p[3] = static_cast<char>('0' + frac % 10);
+            size_t n = 4;
+            while (n > 2 && p[n - 1] == '0') --n;
+            return p + n;
+        }
+    }
+    if (a >= 1e-4 && a < 1e15) {
+        // In this range the shortest round-trip text is the fixed form.
+        char* end = std::to_chars(p, p + kMaxRealChars, v, std::chars_format::fixed).ptr;
+        for (char* c = p; c < end; ++c)
+            if (*c == '.') return end;
+        end[0] = '.';
+        end[1] = '0';
+        return end + 2;
+    }
+    const std::string text = format_real(v);
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+void append_export_real(std::string& out, double v) {
+    char tmp[kMaxRealChars];
+    out.append(tmp, static_cast<size_t>(write_export_real(tmp, v) - tmp));
+}
+
 void TextSink::real(double v) {
     if (!std::isfinite(v)) throw_non_finite();
-    append_json_real(buf_, v);
+    append_export_real(buf_, v);
 }
 
 void TextSink::integer(long long v) {

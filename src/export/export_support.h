@@ -35,6 +35,14 @@ struct ExportedParts {
 // references are not numbers and are skipped by the writers.
 std::string non_finite_problem(const Scene& scene, const ExportedParts& parts, Language lang);
 
+// Appends the shortest text that reads back to the finite v, always with a
+// fraction or an exponent (1000.0, 0.25, 1e-05), as format_real does; fast
+// for numbers of at most three decimals.
+void append_export_real(std::string& out, double v);
+// The same into a buffer of at least kMaxRealChars; returns the end.
+inline constexpr size_t kMaxRealChars = 32;
+char* write_export_real(char* p, double v);
+
 // A text buffer that goes to a file in chunks of about a megabyte. A failed
 // write throws std::runtime_error with the system's reason.
 class TextSink {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,95 +13,110 @@ namespace korvel {
 
 namespace {
 
-// Vertex numbers of corners: first by the shared point (a repeated corner
-// costs one probe), then by the exact (east, north, height) triple, so that
-// two distinct points at one position with one height share a vertex.
-class VertexTable {
-public:
-    explicit VertexTable(size_t expected) {
-        size_t cap = 16;
-        while (cap < expected * 2) cap <<= 1;
-        by_point_.assign(cap, Slot{});
-        by_triple_.assign(cap, 0);
-    }
+// Open-addressing tables at most half full; the table sizes are powers of two.
+size_t table_size(size_t entries) {
+    size_t cap = 16;
+    while (cap < entries * 2) cap <<= 1;
+    return cap;
+}
 
-    // The 1-based number of the corner, adding a vertex when it is new.
+// First pass: every distinct point of the corners, numbered in order of
+// first use. Points allocated one after another land in nearby slots (the
+// corners of neighbouring triangles are mostly neighbouring points); the
+// high bits folded in break up strides that are powers of two.
+class PointNumbers {
+public:
+    explicit PointNumbers(size_t expected) : slots_(table_size(expected)) {}
     uint32_t number(const Point* p) {
-        size_t mask = by_point_.size() - 1;
-        size_t i = hash_ptr(p) & mask;
-        while (by_point_[i].key) {
-            if (by_point_[i].key == p) return by_point_[i].number;
+        size_t mask = slots_.size() - 1;
+        size_t i = hash(p) & mask;
+        while (slots_[i].key) {
+            if (slots_[i].key == p) return slots_[i].number;
             i = (i + 1) & mask;
         }
-        uint32_t n = number_of_triple(p);
-        by_point_[i] = Slot{p, n};
-        if (++points_ * 2 > by_point_.size()) grow_points();
-        return n;
+        points_.push_back(p);
+        slots_[i] = {p, static_cast<uint32_t>(points_.size())};
+        if (points_.size() * 2 > slots_.size()) grow();
+        return static_cast<uint32_t>(points_.size());
     }
-    const std::vector<const Point*>& vertices() const { return vertices_; }
+    const std::vector<const Point*>& points() const { return points_; }
 
 private:
     struct Slot {
         const Point* key = nullptr;
         uint32_t number = 0;
     };
-    static uint64_t bits(double v) { return std::bit_cast<uint64_t>(v + 0.0); }  // -0.0 and 0.0 alike
-    static size_t hash_ptr(const Point* p) {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20);
+    static size_t hash(const Point* p) {
+        const uintptr_t v = reinterpret_cast<uintptr_t>(p) >> 4;
+        return static_cast<size_t>(v ^ (v >> 17) ^ (v >> 31));
     }
-    static size_t hash_triple(const Point* p) {
-        uint64_t h = bits(p->east) * 0x9E3779B97F4A7C15ull;
-        h = (h ^ (h >> 29) ^ bits(p->north)) * 0xBF58476D1CE4E5B9ull;
-        h = (h ^ (h >> 31) ^ bits(p->height)) * 0x94D049BB133111EBull;
-        return static_cast<size_t>(h ^ (h >> 32));
-    }
-    static bool same(const Point* a, const Point* b) {
-        return a->east == b->east && a->north == b->north && a->height == b->height;
-    }
-    uint32_t number_of_triple(const Point* p) {
-        size_t mask = by_triple_.size() - 1;
-        size_t i = hash_triple(p) & mask;
-        while (by_triple_[i]) {
-            if (same(vertices_[by_triple_[i] - 1], p)) return by_triple_[i];
-            i = (i + 1) & mask;
-        }
-        vertices_.push_back(p);
-        by_triple_[i] = static_cast<uint32_t>(vertices_.size());
-        if (vertices_.size() * 2 > by_triple_.size()) grow_triples();
-        return static_cast<uint32_t>(vertices_.size());
-    }
-    void grow_points() {
-        std::vector<Slot> old(by_point_.size() * 2);
-        old.swap(by_point_);
-        size_t mask = by_point_.size() - 1;
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        size_t mask = slots_.size() - 1;
         for (const Slot& s : old)
             if (s.key) {
-                size_t i = hash_ptr(s.key) & mask;
-                while (by_point_[i].key) i = (i + 1) & mask;
-                by_point_[i] = s;
+                size_t i = hash(s.key) & mask;
+                while (slots_[i].key) i = (i + 1) & mask;
+                slots_[i] = s;
             }
     }
-    void grow_triples() {
-        std::vector<uint32_t> fresh(by_triple_.size() * 2, 0);
-        size_t mask = fresh.size() - 1;
-        for (uint32_t n = 1; n <= vertices_.size(); ++n) {
-            size_t i = hash_triple(vertices_[n - 1]) & mask;
-            while (fresh[i]) i = (i + 1) & mask;
-            fresh[i] = n;
-        }
-        by_triple_.swap(fresh);
-    }
-
-    std::vector<Slot> by_point_;
-    std::vector<uint32_t> by_triple_;  // vertex numbers, 0 = empty
-    std::vector<const Point*> vertices_;
-    size_t points_ = 0;
+    std::vector<Slot> slots_;
+    std::vector<const Point*> points_;
 };
 
-void put_number(std::string& out, uint32_t n) {
-    char tmp[12];
-    auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
-    out.append(tmp, static_cast<size_t>(r.ptr - tmp));
+uint64_t bits(double v) { return std::bit_cast<uint64_t>(v + 0.0); }  // -0.0 and 0.0 alike
+
+uint64_t hash_triple(const Point* p) {
+    uint64_t h = bits(p->east) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ bits(p->north)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ bits(p->height)) * 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+}
+
+bool same_triple(const Point* a, const Point* b) {
+    return a->east == b->east && a->north == b->north && a->height == b->height;
+}
+
+// Second pass: the distinct points merged by their exact (east, north,
+// height); vertex[i] is the vertex number of point number i + 1, and the
+// vertices are the first point of each triple. The slots of the points a
+// little ahead are fetched early, so that the table's cache misses overlap.
+void merge_triples(const std::vector<const Point*>& points, std::vector<uint32_t>& vertex,
+                   std::vector<const Point*>& vertices) {
+    struct Slot {
+        uint32_t number = 0;  // vertex number, 0: empty
+        uint32_t tag = 0;     // 32 more bits of the hash: only a likely match is compared
+    };
+    std::vector<Slot> slots(table_size(points.size()));
+    const size_t mask = slots.size() - 1;
+    constexpr size_t kAhead = 16;
+    std::vector<uint64_t> hashes(points.size());
+    for (size_t i = 0; i < points.size() && i < kAhead; ++i) hashes[i] = hash_triple(points[i]);
+    vertex.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i + kAhead < points.size()) {
+            hashes[i + kAhead] = hash_triple(points[i + kAhead]);
+            __builtin_prefetch(&slots[hashes[i + kAhead] & mask]);
+        }
+        const Point* p = points[i];
+        const uint32_t tag = static_cast<uint32_t>(hashes[i] >> 32);
+        size_t at = hashes[i] & mask;
+        uint32_t found = 0;
+        while (slots[at].number) {
+            if (slots[at].tag == tag && same_triple(vertices[slots[at].number - 1], p)) {
+                found = slots[at].number;
+                break;
+            }
+            at = (at + 1) & mask;
+        }
+        if (!found) {
+            vertices.push_back(p);
+            found = static_cast<uint32_t>(vertices.size());
+            slots[at] = {found, tag};
+        }
+        vertex[i] = found;
+    }
 }
 
 }  // namespace
@@ -110,37 +126,48 @@ std::string write_obj(const Scene& scene, const ExportOptions& options, const st
     std::string problem = non_finite_problem(scene, parts, options.language);
     if (!problem.empty()) return problem;
 
-    VertexTable table(scene.tin_triangles.size() / 2 + 16);
+    PointNumbers numbers(scene.tin_triangles.size() / 2 + 16);
     std::vector<uint32_t> faces;
     faces.reserve(scene.tin_triangles.size() * 3);
     for (const TinTriangle& t : scene.tin_triangles) {
         if (!t.a || !t.b || !t.c) continue;
-        faces.push_back(table.number(t.a.get()));
-        faces.push_back(table.number(t.b.get()));
-        faces.push_back(table.number(t.c.get()));
+        faces.push_back(numbers.number(t.a.get()));
+        faces.push_back(numbers.number(t.b.get()));
+        faces.push_back(numbers.number(t.c.get()));
     }
+    std::vector<uint32_t> vertex;
+    std::vector<const Point*> vertices;
+    vertices.reserve(numbers.points().size());
+    merge_triples(numbers.points(), vertex, vertices);
+    for (uint32_t& f : faces) f = vertex[f - 1];
 
     return write_export_file(path, [&](TextSink& out) {
         out.put("# OBJ exported by Korvel\n");
-        for (const Point* p : table.vertices()) {
-            out.put("v ");
-            out.real(p->east);
-            out.put(' ');
-            out.real(p->north);
-            out.put(' ');
-            out.real(p->height);
-            out.put('\n');
+        char line[3 * kMaxRealChars + 8];
+        for (const Point* p : vertices) {
+            for (double v : {p->east, p->north, p->height})
+                if (!std::isfinite(v)) throw_non_finite();
+            char* c = line;
+            *c++ = 'v';
+            *c++ = ' ';
+            c = write_export_real(c, p->east);
+            *c++ = ' ';
+            c = write_export_real(c, p->north);
+            *c++ = ' ';
+            c = write_export_real(c, p->height);
+            *c++ = '\n';
+            out.put(std::string_view(line, static_cast<size_t>(c - line)));
             out.maybe_flush();
         }
-        std::string& buf = out.buffer();
         for (size_t i = 0; i < faces.size(); i += 3) {
-            buf += "f ";
-            put_number(buf, faces[i]);
-            buf += ' ';
-            put_number(buf, faces[i + 1]);
-            buf += ' ';
-            put_number(buf, faces[i + 2]);
-            buf += '\n';
+            char* c = line;
+            *c++ = 'f';
+            for (int k = 0; k < 3; ++k) {
+                *c++ = ' ';
+                c = std::to_chars(c, c + 12, faces[i + k]).ptr;
+            }
+            *c++ = '\n';
+            out.put(std::string_view(line, static_cast<size_t>(c - line)));
             out.maybe_flush();
         }
     });
