@@ -292,3 +292,24 @@ TEST_F(SymbolsFlow, SavedSymbolsComeBackWithTheirRecords) {
     click_at(target(kKinds[7]));  // lawn
     EXPECT_TRUE(w->scene.lawn_areas.empty());
 }
+
+TEST_F(SymbolsFlow, TheGeneralMenuRepeatsTheLastSymbolCommand) {
+    // A right click without a mode: the repeat runs after the menu has closed.
+    auto repeat = [&](const char* entry) {
+        menu(entry);
+        QApplication::processEvents();
+    };
+    capture(kKinds[0]);  // cliff: the menu command stays the one to repeat
+    repeat("Повторить: Обрыв");
+    EXPECT_TRUE(canvas->cliff_mode);
+    canvas->stop_cliff_mode();
+    capture(kKinds[7]);  // lawn: the closed ring registers "Газон"
+    repeat("Повторить: Газон");
+    EXPECT_TRUE(canvas->lawn_contour_mode);
+    canvas->stop_lawn_contour_mode();
+    w->menu_symbols_delete_symbol();
+    click_at(QPoint(5, 5), Qt::RightButton);  // leaves the mode
+    EXPECT_FALSE(canvas->lawn_delete_mode);
+    repeat("Повторить: Удалить условный знак");
+    EXPECT_TRUE(canvas->lawn_delete_mode);
+}
