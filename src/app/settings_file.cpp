@@ -15,59 +15,263 @@ namespace {
 
 using ordered_json = nlohmann::ordered_json;
 
-std::string shown(const ordered_json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+// Values longer than this are shown cut, with "..." in place of the rest.
+constexpr size_t kShownBytes = 40;
+
+// At most kShownBytes of a text, cut at a character boundary.
+std::string bounded(std::string text) {
+    if (text.size() <= kShownBytes) return text;
+    size_t cut = kShownBytes - 3;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    return text + "...";
 }
 
-void take_bool(const ordered_json& object, const char* section, const char* key, bool& out,
-               std::vector<std::string>& warnings) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    if (it->is_boolean()) {
-        out = it->get<bool>();
-        return;
-    }
-    warnings.push_back(std::string(section) + "." + key + ": expected true or false, found " + shown(*it));
+std::string json_text(const std::string& s) {
+    return ordered_json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void take_text(const ordered_json& object, const char* section, const char* key, std::string& out,
-               std::vector<std::string>& warnings) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
-    if (it->is_string()) {
-        out = it->get<std::string>();
+// One setting's value as found in the file (the last occurrence wins).
+struct Slot {
+    enum class Kind { Missing, Bool, Text, Unsigned, Integer, Real, Other } kind = Kind::Missing;
+    bool b = false;
+    std::string text;  // a string's value
+    unsigned long long u = 0;
+    long long i = 0;
+    double real = 0.0;
+    std::string shown;  // compact JSON text for messages, bounded
+};
+using SlotKind = Slot::Kind;
+
+// The settings document read as a stream of events. Only the five values
+// and a bounded text of each wrong one are kept, and nothing recurses: a
+// value nested to any depth costs a counter, so no file can exhaust the
+// stack (the editor reads this file before it shows its window).
+class SettingsSax : public nlohmann::json_sax<ordered_json> {
+public:
+    enum Section { Application, Global, kSections };
+    enum Key { DarkTheme, AutosavePath, AutosaveInterval, CursorSize, Language, kKeys };
+
+    bool top_is_object = false;
+    std::string syntax_error;
+    Slot section[kSections];  // Bool: an object; Other: a value of another kind
+    Slot value[kKeys];
+
+    bool null() override {
+        return scalar(SlotKind::Other, "null", [](Slot&) {});
+    }
+    bool boolean(bool v) override {
+        return scalar(SlotKind::Bool, v ? "true" : "false", [v](Slot& s) { s.b = v; });
+    }
+    bool number_integer(number_integer_t v) override {
+        return scalar(SlotKind::Integer, std::to_string(v), [v](Slot& s) { s.i = v; });
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        return scalar(SlotKind::Unsigned, std::to_string(v), [v](Slot& s) { s.u = v; });
+    }
+    bool number_float(number_float_t v, const string_t&) override {
+        return scalar(SlotKind::Real, ordered_json(v).dump(), [v](Slot& s) { s.real = v; });
+    }
+    bool string(string_t& v) override {
+        return scalar(SlotKind::Text, json_text(v), [&v](Slot& s) { s.text = v; });
+    }
+    bool binary(binary_t&) override {
+        return scalar(SlotKind::Other, "null", [](Slot&) {});
+    }
+
+    bool start_object(std::size_t) override { return open('{'); }
+    bool start_array(std::size_t) override { return open('['); }
+    bool end_object() override { return close('}'); }
+    bool end_array() override { return close(']'); }
+
+    bool key(string_t& k) override {
+        if (capturing_) {
+            if (capture_.target) {
+                element();
+                capture_.append(json_text(k) + ":");
+                capture_.after_key = true;
+            }
+            return true;
+        }
+        if (depth_ == 1) {
+            target_ = k == "application" ? &section[Application] : k == "global_settings" ? &section[Global] : nullptr;
+            current_section_ = k == "application" ? Application : k == "global_settings" ? Global : kSections;
+        } else if (depth_ == 2) {
+            target_ = nullptr;
+            if (in_section_ == Application && k == "dark_theme") target_ = &value[DarkTheme];
+            if (in_section_ == Global) {
+                if (k == "autosave_path") target_ = &value[AutosavePath];
+                if (k == "autosave_interval") target_ = &value[AutosaveInterval];
+                if (k == "cursor_size") target_ = &value[CursorSize];
+                if (k == "language") target_ = &value[Language];
+            }
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        syntax_error = ex.what();
+        return false;
+    }
+
+private:
+    // The bounded compact text of a container that is shown instead of read.
+    struct Capture {
+        Slot* target = nullptr;  // null: the container is only passed over
+        size_t base = 0;         // depth outside the container
+        std::string text;
+        std::vector<bool> first;  // per shown level: no element written yet
+        bool after_key = false;
+        bool full() const { return text.size() > kShownBytes; }
+        void append(const std::string& t) {
+            if (!full()) text += t;
+        }
+    };
+
+    template <class Fill>
+    bool scalar(SlotKind kind, const std::string& shown, Fill fill) {
+        if (capturing_) {
+            if (capture_.target) {
+                element();
+                capture_.append(shown);
+            }
+            return true;
+        }
+        if (depth_ == 0) return true;  // a document that is not an object
+        if (Slot* t = target_) {
+            *t = Slot{};
+            t->kind = t == &section[Application] || t == &section[Global] ? SlotKind::Other : kind;
+            fill(*t);
+            t->shown = bounded(shown);
+        }
+        return true;
+    }
+
+    bool open(char bracket) {
+        if (capturing_) {
+            if (capture_.target) {
+                element();
+                capture_.append(std::string(1, bracket));
+                // Past the shown bytes the levels need no bookkeeping.
+                if (!capture_.full()) capture_.first.push_back(true);
+            }
+            ++depth_;
+            return true;
+        }
+        ++depth_;
+        if (depth_ == 1) {
+            top_is_object = bracket == '{';
+            if (!top_is_object) begin_capture(nullptr, bracket);
+            return true;
+        }
+        if (depth_ == 2 && bracket == '{' && current_section_ < kSections) {
+            // A repeated section replaces the earlier one whole.
+            section[current_section_] = Slot{};
+            section[current_section_].kind = SlotKind::Bool;
+            if (current_section_ == Application)
+                value[DarkTheme] = Slot{};
+            else
+                for (Key k : {AutosavePath, AutosaveInterval, CursorSize, Language}) value[k] = Slot{};
+            in_section_ = current_section_;
+            target_ = nullptr;
+            return true;
+        }
+        begin_capture(target_, bracket);
+        return true;
+    }
+
+    bool close(char bracket) {
+        --depth_;
+        if (capturing_) {
+            if (capture_.target) {
+                capture_.append(std::string(1, bracket));
+                if (capture_.first.size() > depth_ - capture_.base) capture_.first.pop_back();
+            }
+            if (depth_ == capture_.base) end_capture();
+            return true;
+        }
+        if (depth_ == 1) {
+            in_section_ = kSections;
+            target_ = nullptr;
+        }
+        return true;
+    }
+
+    void begin_capture(Slot* target, char bracket) {
+        capturing_ = true;
+        capture_ = Capture{};
+        capture_.target = target;
+        capture_.base = depth_ - 1;
+        capture_.text.assign(1, bracket);
+        capture_.first.assign(1, true);
+    }
+    void end_capture() {
+        capturing_ = false;
+        if (Slot* t = capture_.target) {
+            *t = Slot{};
+            t->kind = SlotKind::Other;
+            t->shown = bounded(std::move(capture_.text));
+        }
+        target_ = nullptr;
+    }
+    // The comma before every element of a shown container but its first.
+    void element() {
+        if (capture_.after_key) {
+            capture_.after_key = false;
+            return;
+        }
+        if (capture_.first.size() != depth_ - capture_.base) return;  // a level too deep to be shown
+        if (!capture_.first.back()) capture_.append(",");
+        capture_.first.back() = false;
+    }
+
+    size_t depth_ = 0;
+    Slot* target_ = nullptr;  // the slot the next value fills
+    int current_section_ = kSections;
+    int in_section_ = kSections;
+    bool capturing_ = false;
+    Capture capture_;
+};
+
+void take_bool(const Slot& v, const char* name, bool& out, std::vector<std::string>& warnings) {
+    if (v.kind == SlotKind::Missing) return;
+    if (v.kind == SlotKind::Bool) {
+        out = v.b;
         return;
     }
-    warnings.push_back(std::string(section) + "." + key + ": expected text, found " + shown(*it));
+    warnings.push_back(std::string(name) + ": expected true or false, found " + v.shown);
+}
+
+void take_text(const Slot& v, const char* name, std::string& out, std::vector<std::string>& warnings) {
+    if (v.kind == SlotKind::Missing) return;
+    if (v.kind == SlotKind::Text) {
+        out = v.text;
+        return;
+    }
+    warnings.push_back(std::string(name) + ": expected text, found " + v.shown);
 }
 
 // An integer, also written as an integral real (10.0), within [lo, hi].
-void take_int(const ordered_json& object, const char* section, const char* key, int lo, int hi, int& out,
-              std::vector<std::string>& warnings) {
-    auto it = object.find(key);
-    if (it == object.end()) return;
+void take_int(const Slot& v, const char* name, int lo, int hi, int& out, std::vector<std::string>& warnings) {
+    if (v.kind == SlotKind::Missing) return;
     bool usable = false;
     long long value = 0;
-    if (it->is_number_unsigned()) {
-        auto v = it->get<unsigned long long>();
-        usable = v <= static_cast<unsigned long long>(hi);
-        value = usable ? static_cast<long long>(v) : 0;
-    } else if (it->is_number_integer()) {
-        value = it->get<long long>();
+    if (v.kind == SlotKind::Unsigned) {
+        usable = v.u <= static_cast<unsigned long long>(hi);
+        value = usable ? static_cast<long long>(v.u) : 0;
+    } else if (v.kind == SlotKind::Integer) {
+        value = v.i;
         usable = true;
-    } else if (it->is_number_float()) {
-        double v = it->get<double>();
-        usable = v >= lo && v <= hi && v == static_cast<double>(static_cast<long long>(v));
-        value = usable ? static_cast<long long>(v) : 0;
+    } else if (v.kind == SlotKind::Real) {
+        usable = v.real >= lo && v.real <= hi && v.real == static_cast<double>(static_cast<long long>(v.real));
+        value = usable ? static_cast<long long>(v.real) : 0;
     }
     if (usable && value >= lo && value <= hi) {
         out = static_cast<int>(value);
         return;
     }
-    warnings.push_back(std::string(section) + "." + key + ": expected a whole number from " + std::to_string(lo) +
-                       " to " + std::to_string(hi) + ", found " + shown(*it));
+    warnings.push_back(std::string(name) + ": expected a whole number from " + std::to_string(lo) + " to " +
+                       std::to_string(hi) + ", found " + v.shown);
 }
 
 }  // namespace
@@ -85,37 +289,34 @@ std::string settings_to_json(const AppSettings& s) {
 
 SettingsReadReport read_settings_json(std::string_view text, AppSettings& s) {
     SettingsReadReport report;
-    ordered_json doc;
-    try {
-        doc = ordered_json::parse(text.begin(), text.end());
-    } catch (const std::exception& e) {
+    SettingsSax sax;
+    ordered_json::sax_parse(text.begin(), text.end(), &sax);
+    if (!sax.syntax_error.empty()) {
         report.ok = false;
-        report.error = e.what();
+        report.error = sax.syntax_error;
         return report;
     }
-    if (!doc.is_object()) {
+    if (!sax.top_is_object) {
         report.ok = false;
         report.error = "the settings file does not hold a JSON object";
         return report;
     }
-    if (auto app = doc.find("application"); app != doc.end()) {
-        if (app->is_object())
-            take_bool(*app, "application", "dark_theme", s.dark_theme, report.warnings);
-        else
-            report.warnings.push_back("application: expected an object, found " + shown(*app));
-    }
-    if (auto global = doc.find("global_settings"); global != doc.end()) {
-        if (global->is_object()) {
-            auto& g = *global;
-            take_text(g, "global_settings", "autosave_path", s.autosave_path, report.warnings);
-            take_int(g, "global_settings", "autosave_interval", kMinAutosaveInterval, kMaxAutosaveInterval,
-                     s.autosave_interval, report.warnings);
-            take_int(g, "global_settings", "cursor_size", kMinCursorSize, kMaxCursorSize, s.cursor_size,
-                     report.warnings);
-            take_text(g, "global_settings", "language", s.language, report.warnings);
-        } else {
-            report.warnings.push_back("global_settings: expected an object, found " + shown(*global));
-        }
+    using S = SettingsSax;
+    const Slot& app = sax.section[S::Application];
+    if (app.kind == SlotKind::Other)
+        report.warnings.push_back("application: expected an object, found " + app.shown);
+    else if (app.kind != SlotKind::Missing)
+        take_bool(sax.value[S::DarkTheme], "application.dark_theme", s.dark_theme, report.warnings);
+    const Slot& global = sax.section[S::Global];
+    if (global.kind == SlotKind::Other) {
+        report.warnings.push_back("global_settings: expected an object, found " + global.shown);
+    } else if (global.kind != SlotKind::Missing) {
+        take_text(sax.value[S::AutosavePath], "global_settings.autosave_path", s.autosave_path, report.warnings);
+        take_int(sax.value[S::AutosaveInterval], "global_settings.autosave_interval", kMinAutosaveInterval,
+                 kMaxAutosaveInterval, s.autosave_interval, report.warnings);
+        take_int(sax.value[S::CursorSize], "global_settings.cursor_size", kMinCursorSize, kMaxCursorSize, s.cursor_size,
+                 report.warnings);
+        take_text(sax.value[S::Language], "global_settings.language", s.language, report.warnings);
     }
     return report;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The application settings file: five values kept across runs in a small
 // JSON document. Reading takes every value that is present and of the right
-// kind; a value of the wrong kind keeps its default and is reported, the
-// other keys are still read.
+// kind; a value of the wrong kind keeps its default and is reported (by its
+// compact text, cut after 40 bytes), the other keys are still read. Values
+// nested to any depth are read without recursion: a deep value where a
+// setting is expected is one more wrong value.
 #include <filesystem>
 #include <functional>
 #include <ostream>
