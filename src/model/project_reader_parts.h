@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -48,66 +49,96 @@ void read_areas(JsonPullParser& p, Scratch& s, std::vector<AreaSymbol>& out);
 
 // The first point of a list (its first `limit` entries) lying within the
 // tolerance of a position, through a grid of cells twice the tolerance wide.
+// Each cell keeps one entry per distinct position (the first point there)
+// in list order, and a look-up stops at the first close entry of a cell
+// and at entries later than the best so far: points sharing one position
+// cost one comparison, however many there are.
 class BoundaryMatcher {
 public:
     BoundaryMatcher(const PointList& points, size_t limit) : points_(points), limit_(limit) {}
 
     PointRef find(double north, double east) {
         if (!built_) build();
-        long long cn, ce;
-        if (!cell(north, cn) || !cell(east, ce)) return linear(north, east);
+        const long long cn = cell(north), ce = cell(east);
         size_t best = SIZE_MAX;
         for (long long dn = -1; dn <= 1; ++dn)
             for (long long de = -1; de <= 1; ++de) {
-                Key k{cn + dn, ce + de, 0};
-                auto it = std::lower_bound(cells_.begin(), cells_.end(), k);
-                for (; it != cells_.end() && it->n == k.n && it->e == k.e; ++it)
-                    if (it->index < best && close(*points_[it->index], north, east)) best = it->index;
+                Entry k{cn + dn, ce + de, 0};
+                auto it = std::lower_bound(cells_.begin(), cells_.end(), k, by_cell_and_index);
+                for (; it != cells_.end() && it->n == k.n && it->e == k.e && it->index < best; ++it)
+                    if (close(*points_[it->index], north, east)) {
+                        best = it->index;
+                        break;
+                    }
             }
-        for (size_t i : outside_)
-            if (i < best && close(*points_[i], north, east)) best = i;
         return best == SIZE_MAX ? nullptr : points_[best];
     }
 
 private:
-    struct Key {
+    struct Entry {
         long long n, e;
         size_t index;
-        bool operator<(const Key& o) const { return n != o.n ? n < o.n : (e != o.e ? e < o.e : index < o.index); }
     };
+    static bool by_cell_and_index(const Entry& a, const Entry& b) {
+        return a.n != b.n ? a.n < b.n : (a.e != b.e ? a.e < b.e : a.index < b.index);
+    }
     static constexpr double kCell = 2 * kBoundaryMatchTolerance;
-    static bool cell(double v, long long& out) {
-        double c = std::floor(v / kCell);
-        if (!(std::fabs(c) < 4e18)) return false;
-        out = static_cast<long long>(c);
-        return true;
+    static constexpr long long kNotFiniteCell = -(1LL << 62);
+    // The cell of a coordinate. Beyond 1e15 m a double's spacing exceeds the
+    // tolerance, so only equal values can match there: such a value gets a
+    // cell of its own, its bit pattern, which lies far outside the range of
+    // the ordinary cells.
+    static long long cell(double v) {
+        if (std::fabs(v) < 1e15) return static_cast<long long>(std::floor(v / kCell));
+        if (!std::isfinite(v)) return kNotFiniteCell;  // never close to anything
+        long long bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    static uint64_t position_bits(double v) {
+        v += 0.0;  // -0.0 and 0.0 are one position
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
     }
     static bool close(const Point& p, double north, double east) {
         return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
                std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
-    PointRef linear(double north, double east) const {
-        for (size_t i = 0; i < limit_ && i < points_.size(); ++i)
-            if (close(*points_[i], north, east)) return points_[i];
-        return nullptr;
-    }
     void build() {
         built_ = true;
-        for (size_t i = 0; i < limit_ && i < points_.size(); ++i) {
-            long long cn, ce;
-            if (cell(points_[i]->north, cn) && cell(points_[i]->east, ce))
-                cells_.push_back({cn, ce, i});
-            else
-                outside_.push_back(i);
+        struct Keyed {
+            Entry entry;
+            uint64_t north, east;
+        };
+        std::vector<Keyed> all;
+        const size_t n = std::min(limit_, points_.size());
+        all.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Point& p = *points_[i];
+            all.push_back({{cell(p.north), cell(p.east), i}, position_bits(p.north), position_bits(p.east)});
         }
-        std::sort(cells_.begin(), cells_.end());
+        // Of the points at one exact position only the first can ever be the
+        // answer: keep that one.
+        std::sort(all.begin(), all.end(), [](const Keyed& a, const Keyed& b) {
+            if (a.entry.n != b.entry.n) return a.entry.n < b.entry.n;
+            if (a.entry.e != b.entry.e) return a.entry.e < b.entry.e;
+            if (a.north != b.north) return a.north < b.north;
+            if (a.east != b.east) return a.east < b.east;
+            return a.entry.index < b.entry.index;
+        });
+        cells_.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            if (i == 0 || all[i].north != all[i - 1].north || all[i].east != all[i - 1].east ||
+                all[i].entry.n != all[i - 1].entry.n || all[i].entry.e != all[i - 1].entry.e)
+                cells_.push_back(all[i].entry);
+        std::sort(cells_.begin(), cells_.end(), by_cell_and_index);
     }
 
     const PointList& points_;
     size_t limit_;
     bool built_ = false;
-    std::vector<Key> cells_;
-    std::vector<size_t> outside_;
+    std::vector<Entry> cells_;
 };
 
 // The first point of a list with each name, as indices into that list: an
