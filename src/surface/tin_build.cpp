@@ -215,6 +215,10 @@ void add_locked_edges(LocalGraph& graph, const Boundary& ring, const RingInsideT
             if (close(p, e0) || close(p, e1) || close(q, e0) || close(q, e1)) continue;
             if (segments_intersect(p, q, e0, e1)) usable = false;
         }
+        // A chord between two ring points crosses no ring edge of its own
+        // ends' and may still run outside, across a notch of a concave
+        // ring: its midpoint tells, as nothing else meets it on the way.
+        if (usable && !inside.contains((p.east + q.east) / 2, (p.north + q.north) / 2)) usable = false;
         if (!usable) continue;
         const std::uint32_t a = graph.add(p, ia->second);
         const std::uint32_t b = graph.add(q, ib->second);
