@@ -13,6 +13,7 @@ PKGS=(
   python3-ezdxf python3-matplotlib python3-numpy
   libcairo2-dev libpango1.0-dev fonts-liberation2
   gdal-bin qpdf poppler-utils assimp-utils python3-reportlab
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

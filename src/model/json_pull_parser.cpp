@@ -10,7 +10,6 @@
 namespace korvel {
 
 namespace {
-constexpr size_t kChunk = 1 << 20;
 constexpr size_t kMaxDepth = 512;
 
 // Bytes that end the plain run of a string: the quote, the backslash,
@@ -53,7 +52,10 @@ bool valid_json_number(std::string_view s) {
 }
 }  // namespace
 
-JsonPullParser::JsonPullParser(std::FILE* file) : file_(file), storage_(kChunk) { buf_ = storage_.data(); }
+JsonPullParser::JsonPullParser(std::FILE* file, size_t chunk_size)
+    : file_(file), storage_(chunk_size ? chunk_size : 1) {
+    buf_ = storage_.data();
+}
 
 JsonPullParser::JsonPullParser(std::string_view text) : buf_(text.data()), len_(text.size()) {}
 

@@ -32,7 +32,9 @@ class JsonPullParser {
 public:
     enum class Kind { Object, Array, String, Number, Bool, Null, End };
 
-    explicit JsonPullParser(std::FILE* file);
+    // Reads the file `chunk_size` bytes at a time (the result never depends
+    // on the chunk size; small ones serve tests).
+    explicit JsonPullParser(std::FILE* file, size_t chunk_size = size_t{1} << 20);
     explicit JsonPullParser(std::string_view text);
 
     Kind peek_kind();

@@ -519,11 +519,20 @@ ProjectReadResult read_project_text(std::string_view text, const std::string& fi
     return run(p, file_folder, data);
 }
 
+ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_folder, ProjectFileData& data,
+                                      size_t chunk_size) {
+    if (chunk_size == 0) {
+        JsonPullParser p(file);
+        return run(p, file_folder, data);
+    }
+    JsonPullParser p(file, chunk_size);
+    return run(p, file_folder, data);
+}
+
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {ProjectReadResult::Status::NotJson, path.string() + ": " + std::strerror(errno)};
-    JsonPullParser p(f);
-    ProjectReadResult r = run(p, path.parent_path().string(), data);
+    ProjectReadResult r = read_project_stream(f, path.parent_path().string(), data);
     std::fclose(f);
     return r;
 }

@@ -16,6 +16,7 @@
 // the wrong kind stops the reading there, and what was read before it is
 // kept. A failure inside one symbol or area kind, or inside the optional
 // `locked_edges` (pairs of point names), ends that kind only.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ struct ProjectReadResult {
 // was opened from).
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data);
 ProjectReadResult read_project_text(std::string_view text, const std::string& file_folder, ProjectFileData& data);
+// From an open file, read `chunk_size` bytes at a time (0: the usual size);
+// the result is the same for every chunk size.
+ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_folder, ProjectFileData& data,
+                                      size_t chunk_size = 0);
 
 // Puts what was read into the scene and the project state (the dirty flag
 // is left alone); the locked edges become those of the file (none when it
