@@ -53,7 +53,7 @@ void check_points_finite(const korvel::PointList& pts) {
 }
 
 struct Counts {
-    size_t points, boundaries, ring_points, triangles, structural, linear, areas, grid, contour_lines;
+    size_t points, boundaries, ring_points, triangles, structural, linear, areas, grid, contour_lines, locked;
     bool operator==(const Counts&) const = default;
 };
 
