@@ -24,7 +24,8 @@ bool accepts(const std::string& command, const std::string& option) {
                option == "--index-step";
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
-    if (command == "export") return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
+    if (command == "export")
+        return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
     return false;
 }
 
@@ -47,7 +48,8 @@ std::string usage_text(const std::string& command) {
         return "usage: korvel-batch info PROJECT.json\n"
                "  Prints the project's properties and the number of each kind of element.\n";
     if (command == "export")
-        return "usage: korvel-batch export PROJECT.json [--dxf F.dxf] [--pdf F.pdf] [--geojson F.geojson] [--obj F.obj]\n"
+        return "usage: korvel-batch export PROJECT.json [--dxf F.dxf] [--pdf F.pdf] [--geojson F.geojson] [--obj "
+               "F.obj]\n"
                "                    [--lang ru|en|zh]\n"
                "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
                "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"

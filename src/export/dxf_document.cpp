@@ -179,7 +179,8 @@ void blocks(Groups& g) {
     g(0, "ENDSEC");
 }
 
-void dictionary(Groups& g, uint64_t handle, uint64_t owner, std::initializer_list<std::pair<const char*, uint64_t>> items) {
+void dictionary(Groups& g, uint64_t handle, uint64_t owner,
+                std::initializer_list<std::pair<const char*, uint64_t>> items) {
     g(0, "DICTIONARY").h(5, handle).h(330, owner)(100, "AcDbDictionary").i(281, 1);
     for (auto [name, h] : items) g(3, name).h(350, h);
 }

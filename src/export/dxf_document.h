@@ -48,6 +48,6 @@ struct Extent {
 };
 
 void write_head(TextSink& out, const Extent& extent, uint64_t handle_seed);  // HEADER to BLOCKS, ENTITIES opened
-void write_tail(TextSink& out);  // ENTITIES closed, OBJECTS, EOF
+void write_tail(TextSink& out);                                              // ENTITIES closed, OBJECTS, EOF
 
 }  // namespace korvel::dxf

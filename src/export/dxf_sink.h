@@ -53,10 +53,10 @@ enum FixedHandle : uint64_t {
 // Colour, linetype and lineweight of one entity; unset members are BYLAYER.
 struct Style {
     std::string_view layer;
-    int color = -1;       // ACI, -1: BYLAYER
+    int color = -1;        // ACI, -1: BYLAYER
     long true_color = -1;  // 0xRRGGBB, -1: none
-    int lineweight = -1;  // hundredths of a millimetre, -1: BYLAYER
-    bool dashed = false;  // linetype "DASHED" with linetype scale 0.05
+    int lineweight = -1;   // hundredths of a millimetre, -1: BYLAYER
+    bool dashed = false;   // linetype "DASHED" with linetype scale 0.05
 };
 
 struct XY {
@@ -74,8 +74,8 @@ public:
     void circle(const Style& s, double x, double y, double r);
     void point(const Style& s, double x, double y, double z);
     void text(const Style& s, double x, double y, double z, double height, std::string_view value);
-    void face(const Style& s, const double (&corners)[4][3]);   // 3DFACE
-    void solid(const Style& s, const XY (&corners)[4]);         // SOLID, corners in DXF order
+    void face(const Style& s, const double (&corners)[4][3]);  // 3DFACE
+    void solid(const Style& s, const XY (&corners)[4]);        // SOLID, corners in DXF order
     // Open unless the caller repeats the first point.
     void lwpolyline(const Style& s, const std::vector<XY>& pts, double elevation);
     // A solid-filled HATCH with closed polyline paths; hatch style 0, 1 or 2.

@@ -78,7 +78,8 @@ std::string non_finite_problem(const Scene& s, const ExportedParts& parts, Langu
             if (!ok) {
                 const std::string n = std::to_string(i + 1);
                 return Tr3{"Горизонталь " + n + " содержит число, которое не является конечным",
-                           "Contour line " + n + " holds a number that is not finite", "等高線 " + n + " 含有非有限數值"}
+                           "Contour line " + n + " holds a number that is not finite",
+                           "等高線 " + n + " 含有非有限數值"}
                     .in(lang);
             }
         }

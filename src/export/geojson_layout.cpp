@@ -6,9 +6,7 @@ namespace korvel::geojson {
 
 void FeatureWriter::begin_collection() { out_.put("{\n  \"type\": \"FeatureCollection\",\n  \"features\": ["); }
 
-void FeatureWriter::end_collection() {
-    out_.put(first_feature_ ? "]\n}\n" : "\n  ]\n}\n");
-}
+void FeatureWriter::end_collection() { out_.put(first_feature_ ? "]\n}\n" : "\n  ]\n}\n"); }
 
 void FeatureWriter::open_feature(std::string_view geometry_type) {
     out_.maybe_flush();
@@ -73,13 +71,27 @@ void FeatureWriter::string_value(std::string_view raw) {
         out_.put(s.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out_.put("\\\""); break;
-            case '\\': out_.put("\\\\"); break;
-            case '\n': out_.put("\\n"); break;
-            case '\r': out_.put("\\r"); break;
-            case '\t': out_.put("\\t"); break;
-            case '\b': out_.put("\\b"); break;
-            case '\f': out_.put("\\f"); break;
+            case '"':
+                out_.put("\\\"");
+                break;
+            case '\\':
+                out_.put("\\\\");
+                break;
+            case '\n':
+                out_.put("\\n");
+                break;
+            case '\r':
+                out_.put("\\r");
+                break;
+            case '\t':
+                out_.put("\\t");
+                break;
+            case '\b':
+                out_.put("\\b");
+                break;
+            case '\f':
+                out_.put("\\f");
+                break;
             default: {
                 char tmp[8];
                 std::snprintf(tmp, sizeof tmp, "\\u%04x", c);
@@ -100,8 +112,12 @@ void FeatureWriter::close_feature(std::initializer_list<Prop> props) {
         out_.put(p.key);
         out_.put("\": ");
         switch (p.kind) {
-            case Prop::Kind::Text: string_value(p.text); break;
-            case Prop::Kind::Real: out_.real(p.real); break;
+            case Prop::Kind::Text:
+                string_value(p.text);
+                break;
+            case Prop::Kind::Real:
+                out_.real(p.real);
+                break;
             case Prop::Kind::Ints: {
                 out_.put('[');
                 bool first_int = true;

@@ -56,10 +56,9 @@ void area_pattern_features(FeatureWriter& w, const AreaSymbol& area, AreaKind ki
                 break;
             case AreaKind::Stones:
                 for (const GlyphTriangle& t : g.triangles) {
-                    const std::array<Pos, 4> tri{Pos{x + t.v[0].east, y + t.v[0].north, 0.0},
-                                                 Pos{x + t.v[1].east, y + t.v[1].north, 0.0},
-                                                 Pos{x + t.v[2].east, y + t.v[2].north, 0.0},
-                                                 Pos{x + t.v[0].east, y + t.v[0].north, 0.0}};
+                    const std::array<Pos, 4> tri{
+                        Pos{x + t.v[0].east, y + t.v[0].north, 0.0}, Pos{x + t.v[1].east, y + t.v[1].north, 0.0},
+                        Pos{x + t.v[2].east, y + t.v[2].north, 0.0}, Pos{x + t.v[0].east, y + t.v[0].north, 0.0}};
                     w.polygon(tri, {Prop::str("layer", "Stones"), Prop::str("symbol", "stone_triangle")});
                 }
                 break;

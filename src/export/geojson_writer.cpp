@@ -26,9 +26,7 @@ std::vector<Pos> positions(const PointList& list) {
     return out;
 }
 
-bool same_position(const Pos& a, const Pos& b) {
-    return a.e == b.e && a.n == b.n && (!a.has_h || a.h == b.h);
-}
+bool same_position(const Pos& a, const Pos& b) { return a.e == b.e && a.n == b.n && (!a.has_h || a.h == b.h); }
 
 // A ring closed by repeating its first position when the last differs.
 std::vector<Pos> closed(std::vector<Pos> ring) {
@@ -62,15 +60,16 @@ void write_linear(FeatureWriter& w, const LinearSymbol& s, const LinearKind& kin
     }
     if (upper.size() >= 2) w.line_string(upper, {Prop::str("layer", kind.layer), Prop::str("symbol", up)});
     if (lower.size() >= 2)
-        w.line_string(lower, {Prop::str("layer", kind.layer), Prop::str("symbol", low), Prop::str("linetype", "DASHED")});
+        w.line_string(lower,
+                      {Prop::str("layer", kind.layer), Prop::str("symbol", low), Prop::str("linetype", "DASHED")});
     for (const Stroke& st : s.strokes) {
         const std::array<Pos, 2> seg{Pos{st.e1, st.n1, 0.0}, Pos{st.e2, st.n2, 0.0}};
         w.line_string(seg, {Prop::str("layer", kind.layer), Prop::str("symbol", stroke)});
     }
     if (fortified)
         for (const SlopeCircle& c : s.circles)
-            w.point({c.e, c.n, 0.0},
-                    {Prop::str("layer", "Slope"), Prop::str("symbol", "slope_fort_circle"), Prop::num("radius_m", c.r)});
+            w.point({c.e, c.n, 0.0}, {Prop::str("layer", "Slope"), Prop::str("symbol", "slope_fort_circle"),
+                                      Prop::num("radius_m", c.r)});
 }
 
 // The outline Polygon of an area; false when it has fewer than 3 points.
@@ -93,8 +92,7 @@ std::string write_geojson(const Scene& scene, const ExportOptions& options, cons
         w.begin_collection();
         // 1. Survey points.
         for (const PointRef& p : scene.points)
-            if (p)
-                w.point(pos3(*p), {Prop::str("name", p->name), Prop::str("description", p->annotation)});
+            if (p) w.point(pos3(*p), {Prop::str("name", p->name), Prop::str("description", p->annotation)});
         // 2. Boundaries, not closed.
         for (const Boundary& b : scene.completed_contours) {
             std::vector<Pos> ring = positions(b);
@@ -122,9 +120,11 @@ std::string write_geojson(const Scene& scene, const ExportOptions& options, cons
         }
         // 6-8. Forest, grass and stone areas with their patterns.
         for (const AreaSymbol& a : scene.forest_areas)
-            if (write_outline(w, a, {Prop::str("layer", "Vegetation")})) geojson::area_pattern_features(w, a, AreaKind::Forest, k);
+            if (write_outline(w, a, {Prop::str("layer", "Vegetation")}))
+                geojson::area_pattern_features(w, a, AreaKind::Forest, k);
         for (const AreaSymbol& a : scene.grass_areas)
-            if (write_outline(w, a, {Prop::str("layer", "Grass")})) geojson::area_pattern_features(w, a, AreaKind::Grass, k);
+            if (write_outline(w, a, {Prop::str("layer", "Grass")}))
+                geojson::area_pattern_features(w, a, AreaKind::Grass, k);
         for (const AreaSymbol& a : scene.stone_areas)
             if (write_outline(w, a, {Prop::str("layer", "Stones"), Prop::str("symbol", "stones_area")}))
                 geojson::area_pattern_features(w, a, AreaKind::Stones, k);

@@ -13,7 +13,8 @@ namespace {
 // Families in order of preference: a Helvetica face or its metric twins,
 // then faces that hold Cyrillic and Chinese; Pango takes each glyph from
 // the first that has it.
-const char* const kFamilies = "Helvetica, Liberation Sans, Nimbus Sans, Arial, DejaVu Sans, WenQuanYi Zen Hei, sans-serif";
+const char* const kFamilies =
+    "Helvetica, Liberation Sans, Nimbus Sans, Arial, DejaVu Sans, WenQuanYi Zen Hei, sans-serif";
 // For labels the Latin face cannot show whole.
 const char* const kWideFamilies = "WenQuanYi Zen Hei, Noto Sans CJK SC, DejaVu Sans, Liberation Sans, sans-serif";
 

@@ -33,8 +33,8 @@ private:
 
     cairo_t* cr_;
     PangoLayout* layout_ = nullptr;
-    PangoFontDescription* desc_ = nullptr;        // Latin first
-    PangoFontDescription* wide_desc_ = nullptr;   // a face with Chinese first
+    PangoFontDescription* desc_ = nullptr;       // Latin first
+    PangoFontDescription* wide_desc_ = nullptr;  // a face with Chinese first
     PangoFont* latin_font_ = nullptr;
     cairo_scaled_font_t* latin_ = nullptr;  // the face Pango takes for Latin text
     std::array<unsigned long, 128> glyph_{};

@@ -127,7 +127,12 @@ void surface_layers(Page& page, const Scene& s, const ViewSettings& view) {
         for (const ElevationContour& c : s.elevation_contours)
             for (const Polyline& line : c.polylines)
                 if (line.size() >= 2)
-                    page.polyline(line, [](const EastNorth& v) { return std::pair{v.east, v.north}; }, false);
+                    page.polyline(
+                        line,
+                        [](const EastNorth& v) {
+                            return std::pair{v.east, v.north};
+                        },
+                        false);
         page.stroke();
     }
     if (view.show_tin_surface) {

@@ -18,9 +18,8 @@ struct BatchExport : ::testing::Test {
     fs::path dir, project;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("korvel-batch-export-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
+              ("korvel-batch-export-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         project = dir / "site.json";

@@ -2,8 +2,8 @@
 // their attributes, sizes from the survey scale, and what ezdxf and GDAL
 // read back.
 #include <map>
-#include <set>
 #include <regex>
+#include <set>
 
 #include "export/dxf_writer.h"
 #include "test_export_support.h"
@@ -116,7 +116,8 @@ void expect_ezdxf_accepts(const fs::path& path) {
 
 // The number of features GDAL reads on one DXF layer.
 long ogr_count(const fs::path& path, const std::string& layer) {
-    ToolRun r = run_tool("/usr/bin/ogrinfo -ro -so -al --config DXF_ENCODING UTF-8 -where \"Layer='" + layer + "'\" " + quoted(path));
+    ToolRun r = run_tool("/usr/bin/ogrinfo -ro -so -al --config DXF_ENCODING UTF-8 -where \"Layer='" + layer + "'\" " +
+                         quoted(path));
     std::smatch m;
     if (r.status != 0 || !std::regex_search(r.out, m, std::regex("Feature Count: (\\d+)"))) {
         ADD_FAILURE() << r.out;
@@ -246,8 +247,8 @@ TEST(ExportDxf, TextHeightAndGridCrossFollowTheSurveyScale) {
         const char* scale;
         double text_height, half_cross;
     };
-    for (const Case& c : {Case{"500", 0.8, 1.5}, Case{"0.5", 0.0008, 0.003}, Case{"1000", 1.6, 3.0},
-                          Case{"not a number", 1.6, 3.0}}) {
+    for (const Case& c :
+         {Case{"500", 0.8, 1.5}, Case{"0.5", 0.0008, 0.003}, Case{"1000", 1.6, 3.0}, Case{"not a number", 1.6, 3.0}}) {
         SCOPED_TRACE(c.scale);
         TempDir dir;
         Scene s;
@@ -300,8 +301,7 @@ TEST(ExportDxf, ABoundaryWhoseLastPointEqualsItsFirstIsNotClosedTwice) {
     TempDir dir;
     Scene s;
     auto a = make_point("a", 0, 0, 0);
-    s.completed_contours = {{a, make_point("b", 0, 10, 0), make_point("c", 10, 10, 0), make_point("a2", 0, 0, 0)},
-                            {a}};
+    s.completed_contours = {{a, make_point("b", 0, 10, 0), make_point("c", 10, 10, 0), make_point("a2", 0, 0, 0)}, {a}};
     Drawing d = dxf_of(s, dir);
     ASSERT_EQ(d.entities.size(), 1u);
     EXPECT_EQ(d.entities[0].get(90), "4");
@@ -336,7 +336,43 @@ TEST(ExportDxf, GdalReadsEveryLayerWithTheExpectedCounts) {
     EXPECT_EQ(ogr_count(path, "Grid"), 4);
     // The labels come back in their script.
     // GDAL 3.6 decodes by $DWGCODEPAGE even in R2007+ drawings, which are UTF-8 whatever it says.
-    ToolRun r = run_tool("/usr/bin/ogrinfo -ro -al --config DXF_ENCODING UTF-8 -where \"Layer='Elevation_points_num'\" " + quoted(path));
+    ToolRun r = run_tool(
+        "/usr/bin/ogrinfo -ro -al --config DXF_ENCODING UTF-8 -where \"Layer='Elevation_points_num'\" " + quoted(path));
     EXPECT_NE(r.out.find("测点3"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Угол-2"), std::string::npos) << r.out;
+}
+
+TEST(ExportDxf, AreaGlyphsAtTheScaleOfTheSurvey) {
+    TempDir dir;
+    Scene s;
+    auto square = [] {
+        return AreaSymbol{{make_point("a", 0, 0, 0), make_point("b", 0, 20, 0), make_point("c", 20, 20, 0),
+                           make_point("d", 20, 0, 0)}};
+    };
+    s.forest_areas = {square()};
+    s.bush_areas = {square()};
+    Drawing d = dxf_of(s, dir, "500");
+    std::vector<Entity> veg = on_layer(d.entities, "Vegetation");
+    ASSERT_GE(veg.size(), 2u);
+    EXPECT_EQ(veg[0].type, "LWPOLYLINE");  // the forest outline, dashed
+    EXPECT_EQ(veg[0].get(6), "DASHED");
+    size_t trees = 0, bush_circles = 0, hatches = 0;
+    bool bushes = false;
+    for (size_t i = 1; i < veg.size(); ++i) {
+        if (veg[i].type == "LWPOLYLINE") bushes = true;
+        if (veg[i].type == "CIRCLE" && !bushes) {
+            ++trees;
+            EXPECT_DOUBLE_EQ(veg[i].num(40), 0.5);  // 1.0 k at 1:500
+        }
+        if (veg[i].type == "CIRCLE" && bushes) {
+            ++bush_circles;
+            EXPECT_DOUBLE_EQ(veg[i].num(40), 0.2);
+        }
+        if (veg[i].type == "HATCH") {
+            ++hatches;
+            EXPECT_EQ(veg[i].get(93), "32");
+        }
+    }
+    EXPECT_EQ(trees, 18u);                 // the 20 m square at 1:500: columns every 4 m, rows every 6 m
+    EXPECT_EQ(hatches, 6 * bush_circles);  // two for each of three directions
 }

@@ -68,8 +68,7 @@ TEST(ExportDxfStones, TheFallbackCutsAConvexOutlineInEitherOrientation) {
     for (const Ring* outline : {&square, &clockwise}) {
         Ring cut = korvel::dxf::clip_sutherland_hodgman(t, *outline);
         // The square's quarter north-east of (2, 2): the hypotenuse passes outside it.
-        EXPECT_DOUBLE_EQ(area(cut), 4.0)
-            << cut.size();
+        EXPECT_DOUBLE_EQ(area(cut), 4.0) << cut.size();
     }
     // Wholly outside: nothing.
     const korvel::dxf::Triangle away = {{10, 10}, {11, 10}, {10, 11}};
@@ -155,7 +154,8 @@ TEST(ExportDxfStones, TheDrawingsStonesLieInsideAConcaveOutline) {
         if (c >= 10 && c <= 13) x = std::stod(value);
         if (c >= 20 && c <= 23) {
             const double y = std::stod(value);
-            EXPECT_TRUE(x >= -1e-6 && y >= -1e-6 && x <= 30 + 1e-6 && y <= 30 + 1e-6 && !(x > 15 + 1e-6 && y > 15 + 1e-6))
+            EXPECT_TRUE(x >= -1e-6 && y >= -1e-6 && x <= 30 + 1e-6 && y <= 30 + 1e-6 &&
+                        !(x > 15 + 1e-6 && y > 15 + 1e-6))
                 << x << " " << y;
         }
     }

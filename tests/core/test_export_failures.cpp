@@ -19,8 +19,7 @@ struct Writer {
     const char* name;
     std::string (*write)(const Scene&, const ExportOptions&, const fs::path&);
 };
-const Writer kWriters[] = {
-    {"dxf", write_dxf}, {"pdf", write_pdf}, {"geojson", write_geojson}, {"obj", write_obj}};
+const Writer kWriters[] = {{"dxf", write_dxf}, {"pdf", write_pdf}, {"geojson", write_geojson}, {"obj", write_obj}};
 
 // A plan large enough to fill a small disk in every format.
 Scene large_plan() {
@@ -76,7 +75,8 @@ TEST(ExportFailures, APathThatIsAFolder) {
         EXPECT_NE(error.find("directory"), std::string::npos) << error;
         EXPECT_TRUE(fs::is_directory(target / "inside"));
     }
-    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"folder.dxf", "folder.geojson", "folder.obj", "folder.pdf"}));
+    EXPECT_EQ(names_in(dir.path),
+              (std::vector<std::string>{"folder.dxf", "folder.geojson", "folder.obj", "folder.pdf"}));
 }
 
 TEST(ExportFailures, AFolderThatIsNotWritable) {
@@ -123,8 +123,7 @@ TEST(ExportFailures, NumbersThatAreNotFiniteAreNeverWritten) {
         const char* message;  // a part of it
     };
     const Case cases[] = {
-        {"point height",
-         [](Scene& s) { s.points[0]->height = std::nan(""); },
+        {"point height", [](Scene& s) { s.points[0]->height = std::nan(""); },
          "Point «P1» has a coordinate that is not a finite number"},
         {"triangle corner of a deleted point",
          [](Scene& s) { s.tin_triangles[0].c = make_point("gone", 0, INFINITY, 0); },
@@ -176,7 +175,7 @@ TEST(ExportFailures, TrianglesOfDeletedPointsAndMissingCornersAreNoFailure) {
     TempDir dir;
     Scene s = plan_scene();
     auto deleted = s.points[2];
-    s.points.erase(s.points.begin() + 2);      // still used by both triangles
+    s.points.erase(s.points.begin() + 2);                        // still used by both triangles
     s.tin_triangles.push_back({deleted, nullptr, s.points[0]});  // a record that is not a triple
     s.completed_contours[0].push_back(nullptr);
     for (const Writer& w : kWriters) {

@@ -75,8 +75,8 @@ TEST(ExportObj, VerticesAreKeyedByTheExactTripleNotThePoint) {
     TempDir dir;
     Scene s;
     auto a = make_point("a", 0.0, 0.0, 1.0);
-    auto twin = make_point("twin of a", 0.0, 0.0, 1.0);     // another point, same triple: same vertex
-    auto higher = make_point("above a", 0.0, 0.0, 1.5);     // same position, other height: own vertex
+    auto twin = make_point("twin of a", 0.0, 0.0, 1.0);    // another point, same triple: same vertex
+    auto higher = make_point("above a", 0.0, 0.0, 1.5);    // same position, other height: own vertex
     auto negative_zero = make_point("z", -0.0, 5.0, 0.0);  // -0.0 and 0.0 are one number
     auto zero = make_point("z2", 0.0, 5.0, -0.0);
     auto b = make_point("b", 1.0, 0.0, 0.0);

@@ -1,5 +1,6 @@
 // The PDF page: A4 with its title, the page map of the extent, the labels
 // in every script read back by poppler, and qpdf's structural check.
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -63,7 +64,8 @@ TEST(ExportPdf, AnEmptySceneIsOneBlankA4PageWithItsTitle) {
     ASSERT_EQ(info.status, 0) << info.out;
     EXPECT_TRUE(std::regex_search(info.out, std::regex("Title:\\s+Korvel Export\n"))) << info.out;
     EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+1\n"))) << info.out;
-    EXPECT_TRUE(std::regex_search(info.out, std::regex("Page size:\\s+595\\.27\\d* x 841\\.8\\d* pts \\(A4\\)"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Page size:\\s+595\\.27\\d* x 841\\.8\\d* pts \\(A4\\)")))
+        << info.out;
     EXPECT_TRUE(words(pdf).empty());
     expect_qpdf_accepts(pdf);
 }
@@ -93,7 +95,8 @@ TEST(ExportPdf, LabelsInEveryScriptComeBackFromThePage) {
     std::getline(in, line);
     while (std::getline(in, line)) {
         ++faces;
-        EXPECT_TRUE(std::regex_search(line, std::regex("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))) << line;
+        EXPECT_TRUE(std::regex_search(line, std::regex("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$")))
+            << line;
     }
     EXPECT_GE(faces, 2);  // a Latin face and one with the Chinese glyphs
     expect_qpdf_accepts(pdf);
@@ -144,4 +147,26 @@ TEST(ExportPdf, ThePlanOfEveryLayerIsAValidPdf) {
     ExportOptions o;
     o.survey_scale = "500";
     expect_qpdf_accepts(pdf_of(s, dir, o));
+}
+
+TEST(ExportPdf, GeneratedPointsFollowTheStructuralLineToggleAndAreDrawnOnce) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftotext", "poppler-utils");
+    TempDir dir;
+    Scene s;
+    auto a = make_point("A", 0, 0, 0), b = make_point("B", 0, 100, 0), g = make_point("G1", 0, 50, 0);
+    s.points = {a, b, g};
+    StructuralLine sl;
+    sl.base = {a, b};
+    sl.generated = {g, make_point("G2", 0, 75, 0)};  // G2 is not in the point list
+    s.structural_lines = {sl};
+    auto names = [&](bool lines_on) {
+        ExportOptions o;
+        o.view.show_structure_lines = lines_on;
+        std::vector<std::string> got;
+        for (auto& [w, x] : words(pdf_of(s, dir, o))) got.push_back(w);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    EXPECT_EQ(names(true), (std::vector<std::string>{"A", "B", "G1", "G2"}));
+    EXPECT_EQ(names(false), (std::vector<std::string>{"A", "B"}));
 }

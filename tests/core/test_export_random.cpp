@@ -4,11 +4,11 @@
 // finite. A writer either writes a well-formed file with finite numbers
 // only, or fails with its own message and writes nothing.
 #include <cmath>
-#include <random>
 #include <cstring>
-#include "export/export_support.h"
+#include <random>
 
 #include "export/dxf_writer.h"
+#include "export/export_support.h"
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
@@ -26,18 +26,22 @@ struct RandomPlan {
     bool one_in(int n) { return below(n) == 0; }
 
     std::string name() {
-        static const char* const parts[] = {"P", "Угол", "测点", "\"q\"", "a\\b", "\t", "\n", "\xff", "\xd0", "^",
-                                            "%%d", "", " ", "井", "\x01", "{", "}", "[", ","};
+        static const char* const parts[] = {"P",   "Угол", "测点", "\"q\"", "a\\b", "\t", "\n", "\xff", "\xd0", "^",
+                                            "%%d", "",     " ",    "井",    "\x01", "{",  "}",  "[",    ","};
         std::string s;
         for (int i = below(4); i >= 0; --i) s += parts[below(static_cast<int>(std::size(parts)))];
         return s;
     }
     double coordinate() {
         switch (below(12)) {
-            case 0: return -0.0;
-            case 1: return uniform(-1e-7, 1e-7);
-            case 2: return uniform(1e6, 1e7);  // survey coordinates
-            default: return uniform(0.0, 100.0);
+            case 0:
+                return -0.0;
+            case 1:
+                return uniform(-1e-7, 1e-7);
+            case 2:
+                return uniform(1e6, 1e7);  // survey coordinates
+            default:
+                return uniform(0.0, 100.0);
         }
     }
     PointRef point() { return make_point(name(), coordinate(), coordinate(), coordinate(), one_in(3) ? name() : ""); }
@@ -58,7 +62,8 @@ struct RandomPlan {
         LinearSymbol s;
         s.upper = list(pool, 4);
         s.lower = list(pool, 4);
-        for (int i = below(4); i > 0; --i) s.strokes.push_back({coordinate(), coordinate(), coordinate(), coordinate()});
+        for (int i = below(4); i > 0; --i)
+            s.strokes.push_back({coordinate(), coordinate(), coordinate(), coordinate()});
         for (int i = below(3); i > 0; --i) s.circles.push_back({coordinate(), coordinate(), uniform(-1, 1)});
         return s;
     }
@@ -95,10 +100,17 @@ struct RandomPlan {
         if (one_in(5)) {  // a number that is not finite somewhere
             const double bad = one_in(2) ? std::nan("") : -INFINITY;
             switch (below(4)) {
-                case 0: s.points[0]->north = bad; break;
-                case 1: s.grid_nodes.push_back({bad, 0.0}); break;
-                case 2: s.elevation_contours.push_back({bad, {{{0, 0}, {1, 1}}}, false}); break;
-                default: s.tin_triangles.push_back({s.points[0], make_point("x", 0, bad, 0), s.points[0]});
+                case 0:
+                    s.points[0]->north = bad;
+                    break;
+                case 1:
+                    s.grid_nodes.push_back({bad, 0.0});
+                    break;
+                case 2:
+                    s.elevation_contours.push_back({bad, {{{0, 0}, {1, 1}}}, false});
+                    break;
+                default:
+                    s.tin_triangles.push_back({s.points[0], make_point("x", 0, bad, 0), s.points[0]});
             }
         }
         return s;

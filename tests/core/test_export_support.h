@@ -54,12 +54,13 @@ inline ToolRun run_tool(const std::string& command) {
 
 inline bool have_program(const char* path) { return ::access(path, X_OK) == 0; }
 inline bool have_ezdxf() {
-    static const int ok = have_program("/usr/bin/python3") && run_tool("/usr/bin/python3 -c 'import ezdxf'").status == 0;
+    static const int ok =
+        have_program("/usr/bin/python3") && run_tool("/usr/bin/python3 -c 'import ezdxf'").status == 0;
     return ok;
 }
 
-#define KORVEL_NEED_PROGRAM(path, package)                                                              \
-    do {                                                                                                \
+#define KORVEL_NEED_PROGRAM(path, package)                                                                        \
+    do {                                                                                                          \
         if (!export_test::have_program(path)) GTEST_SKIP() << path << " is missing (Debian package " package ")"; \
     } while (0)
 

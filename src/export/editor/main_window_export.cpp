@@ -9,6 +9,7 @@
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
+#include "model/editor/view_toggles.h"
 
 namespace {
 
@@ -20,29 +21,11 @@ void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const
     w.run_message_box(box);
 }
 
-// The View toggles as they stand; a toggle not built shows its layer.
-struct Toggle {
-    QAction* MainWindow::*action;
-    bool korvel::ViewSettings::*flag;
-};
-const Toggle kToggles[] = {
-    {&MainWindow::action_points, &korvel::ViewSettings::show_points},
-    {&MainWindow::action_point_name, &korvel::ViewSettings::show_point_names},
-    {&MainWindow::action_point_height, &korvel::ViewSettings::show_point_heights},
-    {&MainWindow::action_point_desc, &korvel::ViewSettings::show_point_descriptions},
-    {&MainWindow::action_structure_lines, &korvel::ViewSettings::show_structure_lines},
-    {&MainWindow::action_surface_contours, &korvel::ViewSettings::show_surface_contours},
-    {&MainWindow::action_tin_surface, &korvel::ViewSettings::show_tin_surface},
-    {&MainWindow::action_contours, &korvel::ViewSettings::show_contours},
-    {&MainWindow::action_symbols, &korvel::ViewSettings::show_symbols},
-};
-
 korvel::ExportOptions export_options(const MainWindow& w) {
     korvel::ExportOptions o;
     o.survey_scale = w.project.survey_scale;
     o.project_name = w.project.project_name;
-    for (const Toggle& t : kToggles)
-        if (QAction* a = w.*t.action) o.view.*t.flag = a->isChecked();
+    o.view = current_view_toggles(w);
     o.show_grid = !w.action_grid || w.action_grid->isChecked();
     o.language = w.current_language();
     return o;
@@ -85,8 +68,7 @@ void report(MainWindow& w, const QString& path, const std::string& error, const 
     }
     const QString name = QString::fromLatin1(format_name);
     show_box(w, QMessageBox::Critical, title,
-             w._tr("Не удалось сохранить %1:\n%2", "Failed to save %1:\n%2", "無法保存 %1：\n%2")
-                 .arg(name, qs(error)));
+             w._tr("Не удалось сохранить %1:\n%2", "Failed to save %1:\n%2", "無法保存 %1：\n%2").arg(name, qs(error)));
 }
 
 }  // namespace

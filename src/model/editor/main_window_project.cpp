@@ -8,6 +8,7 @@
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
+#include "model/editor/view_toggles.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "model/save_contours.h"
@@ -194,6 +195,8 @@ void apply_settings(MainWindow& w, const korvel::ProjectSettingsPatch& s) {
 }
 
 }  // namespace
+
+korvel::ViewSettings current_view_toggles(const MainWindow& w) { return view_toggles(w); }
 
 QString MainWindow::choose_file(bool save, const QString& title, const QString& start, const QString& filter) {
     if (file_dialog_hook) return file_dialog_hook(save, title, start, filter);
