@@ -48,9 +48,8 @@ std::string usage_text(const std::string& command) {
         return "usage: korvel-batch info PROJECT.json\n"
                "  Prints the project's properties and the number of each kind of element.\n";
     if (command == "export")
-        return "usage: korvel-batch export PROJECT.json [--dxf F.dxf] [--pdf F.pdf] [--geojson F.geojson] [--obj "
-               "F.obj]\n"
-               "                    [--lang ru|en|zh]\n"
+        return "usage: korvel-batch export PROJECT.json [--dxf F.dxf] [--pdf F.pdf]\n"
+               "                    [--geojson F.geojson] [--obj F.obj] [--lang ru|en|zh]\n"
                "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
                "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"
                "  Any of them, at least one; either every file is written or none.\n";
