@@ -1,9 +1,12 @@
-// Qt's own texts (standard buttons of message boxes and button boxes) speak
-// the interface language and follow it when it changes. They come from the
-// translations installed with Qt (Debian: qttranslations5-l10n); without
-// them Qt speaks English, which these tests then cannot check.
+// Qt's own texts (standard buttons of message boxes and button boxes, the
+// labels of Qt's file dialog) speak the interface language and follow it
+// when it changes. They come from the translations installed with Qt
+// (Debian: qttranslations5-l10n); without them Qt speaks English, which
+// these tests then cannot check.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
 
@@ -21,11 +24,12 @@ struct QtTexts {
     const char* no;
     const char* cancel;
     const char* ok;
+    const char* look_in;  // Qt's own file dialog
 };
 
-const QtTexts kRussian{"&Да", "&Нет", "Отмена", "OK"};
-const QtTexts kEnglish{"&Yes", "&No", "Cancel", "OK"};
-const QtTexts kChinese{"是(&Y)", "否(&N)", "取消", "確定"};
+const QtTexts kRussian{"&Да", "&Нет", "Отмена", "OK", "Перейти к:"};
+const QtTexts kEnglish{"&Yes", "&No", "Cancel", "OK", "Look in:"};
+const QtTexts kChinese{"是(&Y)", "否(&N)", "取消", "確定", "尋找於："};
 
 void expect_texts(const QtTexts& t, const char* language) {
     QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -35,6 +39,11 @@ void expect_texts(const QtTexts& t, const char* language) {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QString::fromUtf8(t.ok)) << language;
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(t.cancel)) << language;
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    auto* look_in = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    ASSERT_NE(look_in, nullptr);
+    EXPECT_EQ(look_in->text(), QString::fromUtf8(t.look_in)) << language;
 }
 
 #define SKIP_WITHOUT_QT_TRANSLATIONS()                                                        \
