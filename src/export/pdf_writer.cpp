@@ -46,6 +46,7 @@ PdfPageMap pdf_page_map(const Scene& s) {
 namespace {
 
 constexpr double kThinLine = 0.283465;  // 0.1 mm
+constexpr double kMaxLabelPoints = 10000.0;
 
 struct Rgb {
     double r, g, b;
@@ -89,10 +90,25 @@ public:
         }
         if (close && !first) cairo_close_path(cr_);
     }
-    // A circle of `radius` points about a device position.
+    // A circle of `radius` points about a device position, as cubic arcs:
+    // four for the small circles of a plan, a few more for very large ones
+    // (within 0.1 point of the circle; cairo's own arc would split a huge
+    // circle into millions of pieces).
     void circle_at(double dx, double dy, double radius) {
+        if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(radius))
+            throw std::runtime_error("a position on the page is not a finite number");
+        const double r = std::fabs(radius);
+        const int n = static_cast<int>(std::clamp(std::ceil(4.0 * std::pow(2.7e-3 * r, 1.0 / 6.0)), 4.0, 1024.0));
+        const double step = 2 * M_PI / n, handle = 4.0 / 3.0 * std::tan(step / 4) * r;
         cairo_new_sub_path(cr_);
-        cairo_arc(cr_, dx, dy, radius, 0.0, 2 * M_PI);
+        cairo_move_to(cr_, dx + r, dy);
+        for (int i = 0; i < n; ++i) {
+            const double a0 = i * step, a1 = (i + 1) * step;
+            const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+            cairo_curve_to(cr_, dx + r * c0 - handle * s0, dy + r * s0 + handle * c0, dx + r * c1 + handle * s1,
+                           dy + r * s1 - handle * c1, dx + r * c1, dy + r * s1);
+        }
+        cairo_close_path(cr_);
     }
     void stroke() { cairo_stroke(cr_); }
     void fill() { cairo_fill(cr_); }
@@ -192,7 +208,9 @@ void points_layer(Page& page, const Scene& s, const ExportOptions& o) {
     }
     page.stroke();
     if (!view.show_point_names && !view.show_point_heights && !view.show_point_descriptions) return;
-    pdf::LabelWriter labels(page.cr(), std::max(4.0, t));
+    // At least 4 points; at most a size a face can still be set in (far beyond
+    // the page: only a scale denominator in the millions comes near it).
+    pdf::LabelWriter labels(page.cr(), std::clamp(t, 4.0, kMaxLabelPoints));
     for (const Point* p : drawn) {
         const double x = page.x(p->east), y = page.y(p->north);
         if (view.show_point_names) labels.draw(x + d, y - d, p->name);
