@@ -2,9 +2,11 @@
 // OBJ). The handlers choose the path and report; the core writers do the work.
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/editor/main_window.h"
+#include "app/editor/progress_runner.h"
 #include "export/dxf_writer.h"
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
@@ -59,6 +61,21 @@ const FormatInfo& format_of(QString& path, const QString& selected_filter) {
     return *chosen;
 }
 
+// The writer on a worker thread, with the progress dialog when it lasts; the
+// scene is only read, and nothing edits it while the modal dialog runs.
+std::string write_with_progress(MainWindow& w, const QString& path,
+                                std::string (*write)(const korvel::Scene&, const korvel::ExportOptions&,
+                                                     const std::filesystem::path&)) {
+    const korvel::ExportOptions options = export_options(w);
+    const std::filesystem::path target(utf8(path));
+    const QString step = w._tr("Запись %1", "Writing %1", "正在寫入 %1").arg(QFileInfo(path).fileName());
+    try {
+        return run_with_progress(&w, step, [&] { return write(w.scene, options, target); });
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 void report(MainWindow& w, const QString& path, const std::string& error, const char* format_name) {
     const QString title = w._tr("Экспорт", "Export", "導出");
     if (error.empty()) {
@@ -80,7 +97,7 @@ void MainWindow::menu_file_save_dxf() {
         choose_file(true, _tr("Сохранить DXF", "Save DXF", "保存 DXF"), start, QStringLiteral("DXF (*.dxf)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".dxf"), Qt::CaseInsensitive)) path += QStringLiteral(".dxf");
-    const std::string error = korvel::write_dxf(scene, export_options(*this), std::filesystem::path(utf8(path)));
+    const std::string error = write_with_progress(*this, path, korvel::write_dxf);
     report(*this, path, error, "DXF");
 }
 
@@ -99,6 +116,6 @@ void MainWindow::menu_file_export() {
                                                                    filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) return;
     const FormatInfo& format = format_of(path, selected);
-    const std::string error = format.write(scene, export_options(*this), std::filesystem::path(utf8(path)));
+    const std::string error = write_with_progress(*this, path, format.write);
     report(*this, path, error, format.name);
 }
