@@ -71,33 +71,57 @@ public:
     }
     void solid() { cairo_set_dash(cr_, nullptr, 0, 0.0); }
 
-    void move(double e, double n) { cairo_move_to(cr_, x(e), y(n)); }
-    void line(double e, double n) { cairo_line_to(cr_, x(e), y(n)); }
-    void segment(double e1, double n1, double e2, double n2) {
-        move(e1, n1);
-        line(e2, n2);
+    // Everything is drawn within a window far beyond the page: cairo's fixed
+    // point cannot hold page positions much past a million points, and a
+    // symbol blown up by an absurd scale would have it tessellate for
+    // minutes. What lies outside the window is cut off there (a polygon by
+    // the window's edges, a line at its ends); it could not be seen anyway.
+    static constexpr double kReach = 1.0e5;
+
+    void segment(double e1, double n1, double e2, double n2) { segment_at(x(e1), y(n1), x(e2), y(n2)); }
+    // A line between two page positions, cut to the window.
+    void segment_at(double x1, double y1, double x2, double y2) {
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = x2 - x1, dy = y2 - y1;
+        // Liang-Barsky: each window edge narrows the visible parameter range.
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x1 + kReach, kReach - x1, y1 + kReach, kReach - y1};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0) return;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1) return;
+        }
+        cairo_move_to(cr_, x1 + t0 * dx, y1 + t0 * dy);
+        cairo_line_to(cr_, x1 + t1 * dx, y1 + t1 * dy);
     }
     template <class Range, class Get>
     void polyline(const Range& pts, Get get, bool close) {
-        bool first = true;
+        std::vector<std::pair<double, double>> v;
         for (const auto& p : pts) {
             auto [e, n] = get(p);
-            if (first)
-                move(e, n);
-            else
-                line(e, n);
-            first = false;
+            v.emplace_back(x(e), y(n));
         }
-        if (close && !first) cairo_close_path(cr_);
+        path(v, close);
     }
-    // A circle of `radius` points about a device position, as cubic arcs:
+    // A polygon of page positions (closed implicitly).
+    void polygon(std::vector<std::pair<double, double>> v) { path(v, true); }
+    // A circle of `radius` points about a page position, as cubic arcs:
     // four for the small circles of a plan, a few more for very large ones
     // (within 0.1 point of the circle; cairo's own arc would split a huge
-    // circle into millions of pieces).
+    // circle into millions of pieces). A circle that misses the window, or
+    // whose radius alone is beyond it, is left out.
     void circle_at(double dx, double dy, double radius) {
         if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(radius))
             throw std::runtime_error("a position on the page is not a finite number");
         const double r = std::fabs(radius);
+        if (r > kReach || std::fabs(dx) - r > kReach || std::fabs(dy) - r > kReach) return;
         const int n = static_cast<int>(std::clamp(std::ceil(4.0 * std::pow(2.7e-3 * r, 1.0 / 6.0)), 4.0, 1024.0));
         const double step = 2 * M_PI / n, handle = 4.0 / 3.0 * std::tan(step / 4) * r;
         cairo_new_sub_path(cr_);
@@ -110,10 +134,54 @@ public:
         }
         cairo_close_path(cr_);
     }
+    static bool within_reach(double x, double y) { return std::fabs(x) <= kReach && std::fabs(y) <= kReach; }
     void stroke() { cairo_stroke(cr_); }
     void fill() { cairo_fill(cr_); }
 
 private:
+    using Vertices = std::vector<std::pair<double, double>>;
+    void path(Vertices& v, bool close) {
+        if (v.empty()) return;
+        const bool inside =
+            std::all_of(v.begin(), v.end(), [](const auto& p) { return within_reach(p.first, p.second); });
+        if (!inside) {
+            if (!close) {
+                for (size_t i = 1; i < v.size(); ++i)
+                    segment_at(v[i - 1].first, v[i - 1].second, v[i].first, v[i].second);
+                return;
+            }
+            v = clip_to_window(v);
+            if (v.size() < 3) return;
+        }
+        cairo_move_to(cr_, v[0].first, v[0].second);
+        for (size_t i = 1; i < v.size(); ++i) cairo_line_to(cr_, v[i].first, v[i].second);
+        if (close) cairo_close_path(cr_);
+    }
+    // Sutherland-Hodgman against the window's four edges.
+    static Vertices clip_to_window(const Vertices& in) {
+        Vertices cur = in;
+        for (int edge = 0; edge < 4 && !cur.empty(); ++edge) {
+            const int axis = edge / 2;
+            const double limit = edge % 2 ? kReach : -kReach;
+            auto coord = [axis](const std::pair<double, double>& p) { return axis ? p.second : p.first; };
+            auto keep = [&](const std::pair<double, double>& p) {
+                return edge % 2 ? coord(p) <= limit : coord(p) >= limit;
+            };
+            Vertices out;
+            for (size_t i = 0; i < cur.size(); ++i) {
+                const auto& a = cur[i];
+                const auto& b = cur[(i + 1) % cur.size()];
+                const bool ka = keep(a), kb = keep(b);
+                if (ka) out.push_back(a);
+                if (ka != kb) {
+                    const double t = (limit - coord(a)) / (coord(b) - coord(a));
+                    out.emplace_back(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
+                }
+            }
+            cur = std::move(out);
+        }
+        return cur;
+    }
     static double finite(double v) {
         if (!std::isfinite(v)) throw std::runtime_error("a position on the page is not a finite number");
         return v;
@@ -213,6 +281,7 @@ void points_layer(Page& page, const Scene& s, const ExportOptions& o) {
     pdf::LabelWriter labels(page.cr(), std::clamp(t, 4.0, kMaxLabelPoints));
     for (const Point* p : drawn) {
         const double x = page.x(p->east), y = page.y(p->north);
+        if (!Page::within_reach(x, y)) continue;
         if (view.show_point_names) labels.draw(x + d, y - d, p->name);
         if (view.show_point_heights) labels.draw(x + d, y + d, two_decimals(p->height));
         if (view.show_point_descriptions && !p->annotation.empty()) labels.draw(x + d, y + 3 * d, p->annotation);
@@ -228,10 +297,8 @@ void grid_layer(Page& page, const Scene& s, const ExportOptions& o) {
         double hx = std::fabs(page.x(g.east + half) - x), hy = std::fabs(page.y(g.north + half) - y);
         if (hx == 0) hx = 1;
         if (hy == 0) hy = 1;
-        cairo_move_to(page.cr(), x - hx, y);
-        cairo_line_to(page.cr(), x + hx, y);
-        cairo_move_to(page.cr(), x, y - hy);
-        cairo_line_to(page.cr(), x, y + hy);
+        page.segment_at(x - hx, y, x + hx, y);
+        page.segment_at(x, y - hy, x, y + hy);
     }
     page.stroke();
 }
@@ -321,10 +388,10 @@ void area_symbols(Page& page, const Scene& s, double k) {
                 cairo_clip(page.cr());
                 for (const EastNorth& node : nodes)
                     for (const GlyphTriangle& t : g.triangles) {
-                        page.move(node.east + t.v[0].east, node.north + t.v[0].north);
-                        page.line(node.east + t.v[1].east, node.north + t.v[1].north);
-                        page.line(node.east + t.v[2].east, node.north + t.v[2].north);
-                        cairo_close_path(page.cr());
+                        std::vector<std::pair<double, double>> v;
+                        for (const EastNorth& c : t.v)
+                            v.emplace_back(page.x(node.east + c.east), page.y(node.north + c.north));
+                        page.polygon(std::move(v));
                     }
                 page.fill();
                 cairo_restore(page.cr());

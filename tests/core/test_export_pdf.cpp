@@ -1,6 +1,8 @@
 // The PDF page: A4 with its title, the page map of the extent, the labels
 // in every script read back by poppler, and qpdf's structural check.
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <regex>
 #include <set>
 
@@ -169,4 +171,70 @@ TEST(ExportPdf, GeneratedPointsFollowTheStructuralLineToggleAndAreDrawnOnce) {
     };
     EXPECT_EQ(names(true), (std::vector<std::string>{"A", "B", "G1", "G2"}));
     EXPECT_EQ(names(false), (std::vector<std::string>{"A", "B"}));
+}
+
+// A scale of 1e200 blows the symbols up to sizes far beyond any page; the
+// writer cuts them at its window instead of handing cairo positions it
+// would tessellate for minutes, and the page stays a valid document.
+TEST(ExportPdf, SymbolsOfAnAbsurdScaleAreCutOffFarBeyondThePage) {
+    KORVEL_NEED_PROGRAM("/usr/bin/qpdf", "qpdf");
+    TempDir dir;
+    Scene s;
+    for (double n : {0.0, 10.0})
+        for (double e : {0.0, 10.0}) s.points.push_back(make_point("p", n, e, 1.0));
+    auto ring = [](double e, double n) {
+        return AreaSymbol{{make_point("", n, e, 0), make_point("", n + 4, e, 0), make_point("", n + 4, e + 4, 0)}};
+    };
+    s.bush_areas = {ring(1, 1)};
+    s.lawn_areas = {ring(5, 1)};
+    s.stone_areas = {ring(1, 5)};
+    LinearSymbol fort;
+    fort.upper = {s.points[0], s.points[1]};
+    fort.lower = {s.points[2], s.points[3]};
+    fort.circles = {{5.0, 5.0, 1e300}};
+    s.slope_fortified_symbols = {fort};
+    s.grid_nodes = {{5.0, 5.0}};
+    ExportOptions o;
+    o.survey_scale = "1e200";
+    expect_qpdf_accepts(pdf_of(s, dir, o));
+    // Larger still, the glyphs' page positions overflow: a message, no file.
+    o.survey_scale = "1e308";
+    const fs::path other = dir / "other.pdf";
+    EXPECT_NE(write_pdf(s, o, other), "");
+    EXPECT_FALSE(fs::exists(other));
+}
+
+// A line whose far end lies a thousand kilometres off the page is cut at the
+// window, not dropped: its part across the page is still drawn.
+TEST(ExportPdf, ALineFromFarOffThePageIsStillDrawnAcrossIt) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftoppm", "poppler-utils");
+    TempDir dir;
+    Scene s;
+    s.points = {make_point("a", 0, 0, 0), make_point("b", 100, 100, 0)};
+    StructuralLine l;
+    l.base = {make_point("", 50, 50, 0), make_point("", 50, 1e6, 0)};  // due east, far beyond the page
+    s.structural_lines = {l};
+    ExportOptions o;
+    o.view.show_points = false;
+    const fs::path pdf = pdf_of(s, dir, o);
+    const fs::path stem = dir / "page";
+    ASSERT_EQ(run_tool("/usr/bin/pdftoppm -r 72 -gray -singlefile " + quoted(pdf) + " " + quoted(stem)).status, 0);
+    std::ifstream in(stem.string() + ".pgm", std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    ASSERT_EQ(magic, "P5");
+    std::vector<unsigned char> px(static_cast<size_t>(w) * h);
+    in.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    // One pixel a point: north 50 is the row at 842 - (36 + 50 * 5.232756).
+    const int row = static_cast<int>(std::lround(841.89 - (36.0 + 50.0 * 5.232756)));
+    auto darkest = [&](int y, int x0, int x1) {
+        int v = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int x = x0; x < x1; ++x) v = std::min<int>(v, px[static_cast<size_t>(y + dy) * w + x]);
+        return v;
+    };
+    EXPECT_LT(darkest(row, 500, 590), 200);       // the line runs on to the page's right edge
+    EXPECT_EQ(darkest(row - 40, 500, 590), 255);  // blank above it
 }

@@ -48,7 +48,14 @@ struct Decoder {
         if (b >= 240) return 6000000.0 + (b - 240) * 0.001;
         return (b % 40) * 0.5;
     }
-    PointRef point() { return make_point(name(), number(), number(), number(), in.next() % 3 ? "" : name()); }
+    // The reads in sequence, so that every compiler decodes the same plan
+    // (the arguments of a call are evaluated in no fixed order).
+    PointRef point() {
+        std::string n = name();
+        const double north = number(), east = number(), height = number();
+        std::string annotation = in.next() % 3 ? "" : name();
+        return make_point(std::move(n), north, east, height, std::move(annotation));
+    }
     PointRef pick() {
         const uint8_t b = in.next();
         return b >= 250 || pool.empty() ? nullptr : pool[b % pool.size()];
@@ -62,8 +69,11 @@ struct Decoder {
     AreaSymbol area() {
         AreaSymbol a;
         const double e = (in.next() % 20) * 1.0, n = (in.next() % 20) * 1.0;
-        for (int i = 3 + in.next() % 3; i > 0; --i)
-            a.contour.push_back(make_point("", n + (in.next() % 16) * 0.75, e + (in.next() % 16) * 0.75, 0.0));
+        for (int i = 3 + in.next() % 3; i > 0; --i) {
+            const double north = n + (in.next() % 16) * 0.75;
+            const double east = e + (in.next() % 16) * 0.75;
+            a.contour.push_back(make_point("", north, east, 0.0));
+        }
         return a;
     }
     LinearSymbol linear() {
