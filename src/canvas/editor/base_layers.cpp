@@ -30,7 +30,8 @@ void DrawingWidget::draw_background(QPainter& painter, const PaintContext& ctx) 
     painter.fillRect(QRect(0, 0, ctx.width, ctx.height), ctx.dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
 }
 
-// Circles and labels are composited from stamps (canvas/point_sprites.h).
+// Circles and labels are composited from stamps (canvas/editor/point_sprites.h),
+// all of the pen's colour: their coverage is gathered and composited once.
 void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
     const korvel::Scene& scene = *ctx.scene;
     const korvel::ViewTransform& t = *ctx.transform;
@@ -60,7 +61,7 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
     const double label_up = 3.0 * metrics.ascent() + 8.0, label_down = 3.0 * metrics.descent() + 8.0;
     LabelStamps& labels = *label_stamps_;
     labels.begin(font, colour, painter.device());
-    StampBlitter blitter(painter);
+    CoverageBlitter blitter(painter, point_sprites_->mask(), colour, QSize(ctx.width, ctx.height));
     std::string text;
     for (const auto& point : scene.points) {
         if (!point) continue;

@@ -178,8 +178,32 @@ void DrawingWidget::paint_layers(QPainter& painter, const PaintContext& ctx, int
     }
 }
 
+namespace {
+
+void prepare_image(QImage& image, const QSize& logical, qreal dpr) {
+    const QSize pixels = logical * dpr;
+    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+}
+
+}  // namespace
+
 void DrawingWidget::render_full_pass(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, true);
+    QPaintDevice* device = painter.device();
+    if (device && device->devType() != QInternal::Image) {
+        // On the widget or any other device that is not an image the pass
+        // is painted into an image first and shown whole (the background covers every pixel),
+        // so that it looks the same wherever it is painted.
+        QImage image;
+        prepare_image(image, size(), device->devicePixelRatioF());
+        {
+            QPainter image_painter(&image);
+            render_full_pass(image_painter);
+        }
+        painter.drawImage(QPoint(0, 0), image);
+        return;
+    }
     const PaintContext ctx = make_paint_context(*this);
     try {
         paint_layers(painter, ctx, 1, kLastLayer, static_cast<int>(Which::all));
@@ -189,12 +213,6 @@ void DrawingWidget::render_full_pass(QPainter& painter) {
 }
 
 namespace {
-
-void prepare_image(QImage& image, const QSize& logical, qreal dpr) {
-    const QSize pixels = logical * dpr;
-    if (image.size() != pixels) image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-}
 
 // The tiles holding a pixel that the overlays painted, and those within two
 // pixels of one: an antialiased edge too faint to show in the overlay image

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "canvas/editor/direct_pixels.h"
+
 namespace {
 
 // x · a / 255 on each of the four channels, rounded as the raster engine does.
@@ -94,7 +96,29 @@ SubPixel sub_pixel(double x, double y, int steps) {
     return {static_cast<int>(fx), static_cast<int>(fy), qx, qy};
 }
 
-void PointSprites::draw(StampBlitter& blitter, double x, double y, const QColor& colour) {
+CoverageBlitter::CoverageBlitter(QPainter& painter, korvel::raster::StampMask& mask, const QColor& colour, QSize size)
+    : painter_(painter), mask_(mask), colour_(premultiplied(colour)), pixels_(direct_pixels(painter)) {
+    if (pixels_) size = QSize(pixels_->width, pixels_->height);
+    if (mask_.width() != size.width() || mask_.height() != size.height()) mask_.reset(size.width(), size.height());
+}
+
+void CoverageBlitter::finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (pixels_) {
+        mask_.composite(*pixels_, colour_);
+        return;
+    }
+    QImage layer(mask_.width(), mask_.height(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) return;
+    layer.fill(Qt::transparent);
+    mask_.composite(
+        {reinterpret_cast<std::uint32_t*>(layer.bits()), layer.width(), layer.height(), layer.bytesPerLine() / 4},
+        colour_);
+    painter_.drawImage(QPoint(0, 0), layer);
+}
+
+void PointSprites::draw(CoverageBlitter& blitter, double x, double y, const QColor& colour) {
     if (colour != colour_) {
         colour_ = colour;
         for (auto& s : sprites_) s = Stamp{};
@@ -113,6 +137,7 @@ void PointSprites::draw(StampBlitter& blitter, double x, double y, const QColor&
         p.drawEllipse(QPointF(kHalf + double(qx) / kSteps, kHalf + double(qy) / kSteps), 2, 2);
         p.end();
         sprite.seal();
+        sprite.seal_cover();
     }
     blitter.draw(sprite, at.x, at.y);
 }
@@ -151,7 +176,7 @@ void LabelStamps::begin(const QFont& font, const QColor& colour, QPaintDevice* d
                         QString::number(device ? device->logicalDpiY() : 0);
     if (key != key_) {
         key_ = key;
-        ascii_known_.fill(false);
+        for (auto& known : ascii_known_) known.fill(false);
         other_.clear();
         labels_.clear();
         ascii_kern_.assign(128 * 128, std::numeric_limits<float>::quiet_NaN());
@@ -165,7 +190,7 @@ void LabelStamps::begin(const QFont& font, const QColor& colour, QPaintDevice* d
     device_ = device;
 }
 
-Stamp LabelStamps::render(const QString& text) {
+Stamp LabelStamps::render(const QString& text, int phase) {
     const QFontMetricsF metrics(font_, device_);
     Stamp stamp;
     stamp.advance = metrics.horizontalAdvance(text);
@@ -182,7 +207,7 @@ Stamp LabelStamps::render(const QString& text) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(colour_);
     p.setFont(font_);
-    p.drawText(QPoint(pad, pad + ascent), text);
+    p.drawText(QPointF(pad + static_cast<double>(phase) / kPhases, pad + ascent), text);
     p.end();
     // Keep only the rows and columns that hold ink.
     const QImage& im = stamp.image;
@@ -201,28 +226,31 @@ Stamp LabelStamps::render(const QString& text) {
         stamp.image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         stamp.image.fill(Qt::transparent);
         stamp.seal();
+        stamp.seal_cover();
         return stamp;
     }
     stamp.image = im.copy(left, top, right - left + 1, bottom - top + 1);
     stamp.origin += QPoint(left, top);
     stamp.seal();
+    stamp.seal_cover();
     return stamp;
 }
 
-const Stamp& LabelStamps::glyph_of(char32_t c) {
-    if (c < 128 && ascii_known_[c]) return ascii_[c];
+const Stamp& LabelStamps::glyph_of(char32_t c, int phase) {
+    if (c < 128 && ascii_known_[c][phase]) return ascii_[c][phase];
+    const quint64 key = (quint64(c) << 8) | static_cast<quint64>(phase);
     if (c >= 128) {
-        auto it = other_.constFind(c);
+        auto it = other_.constFind(key);
         if (it != other_.constEnd()) return *it;
     }
     Stamp stamp;
-    if (is_simple(c)) stamp = render(QString::fromUcs4(&c, 1));
+    if (is_simple(c)) stamp = render(QString::fromUcs4(&c, 1), phase);
     if (c < 128) {
-        ascii_[c] = stamp;
-        ascii_known_[c] = true;
-        return ascii_[c];
+        ascii_[c][phase] = stamp;
+        ascii_known_[c][phase] = true;
+        return ascii_[c][phase];
     }
-    return *other_.insert(c, stamp);
+    return *other_.insert(key, stamp);
 }
 
 const Stamp& LabelStamps::whole(const std::string& text) {
@@ -264,23 +292,25 @@ double LabelStamps::measure(const std::string& text) {
     return width;
 }
 
-void LabelStamps::draw(StampBlitter& blitter, const std::string& text, int x, int y) {
-    scratch_.clear();
+void LabelStamps::draw(CoverageBlitter& blitter, const std::string& text, int x, int y) {
     scratch_chars_.clear();
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_code_point(text, i);
-        const Stamp& g = glyph_of(c);
-        if (g.image.isNull()) {
+        if (glyph_of(c).image.isNull()) {
             blitter.draw(whole(text), x, y);
             return;
         }
-        scratch_.push_back(&g);
         scratch_chars_.push_back(c);
     }
-    double pen = 0.0;
-    for (size_t k = 0; k < scratch_.size(); ++k) {
-        if (k > 0) pen += kern(scratch_chars_[k - 1], scratch_chars_[k]);
-        blitter.draw(*scratch_[k], x + static_cast<int>(std::lround(pen)), y);
-        pen += scratch_[k]->advance;
+    // Each character at its place to the sixteenth of a pixel.
+    double pen = x;
+    for (size_t k = 0; k < scratch_chars_.size(); ++k) {
+        const char32_t c = scratch_chars_[k];
+        if (k > 0) pen += kern(scratch_chars_[k - 1], c);
+        const double left = std::floor(pen);
+        const int phase = std::clamp(static_cast<int>((pen - left) * kPhases), 0, kPhases - 1);
+        const Stamp& g = glyph_of(c, phase);
+        blitter.draw(g, static_cast<int>(left), y);
+        pen += g.advance;
     }
 }

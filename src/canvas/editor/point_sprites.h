@@ -1,23 +1,33 @@
 #pragma once
 // Fast drawing of the many small things of the points layer: every circle
 // and every label is a small pre-rendered image (a stamp) composited into
-// place, in list order.
+// place.
 //
 // Circles (radius 2, pen 2, antialiased) are pre-rendered at 16 × 16
 // sub-pixel offsets, so a stamp lies at most 1/32 pixel from the exact
 // centre. Label characters of the simple scripts (Latin, Greek, Cyrillic,
-// common punctuation) are rendered once each and set side by side by their
-// advances and pair kerning; a label with any other character is rendered whole, once.
-// Stamps are composited source-over, straight into the pixels when the
-// painter draws on an image without a transform, else through the painter.
+// common punctuation) are rendered once for each sixteenth of a pixel they
+// may start at and set side by side by their advances and pair kerning, as
+// the painter sets text; a label with any other character is rendered
+// whole, once.
+// StampBlitter composites stamps of any colours source-over in order,
+// straight into the pixels when the painter draws on an image without a
+// transform, else through the painter. The points layer, all of one colour,
+// gathers the coverage of its stamps first and composites it once
+// (CoverageBlitter, canvas/stamp_mask.h).
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "canvas/line_raster.h"
+#include "canvas/stamp_mask.h"
 
 struct Stamp {
     QImage image;   // premultiplied ARGB
@@ -32,6 +42,12 @@ struct Stamp {
         width = image.width();
         height = image.height();
         stride = image.bytesPerLine() / 4;
+    }
+    // The coverage of the pixels, for a CoverageBlitter; after seal().
+    korvel::raster::CoverageStamp cover;
+    void seal_cover() {
+        cover = korvel::raster::CoverageStamp::from_alpha(pixels, width, height, stride);
+        cover.x = origin.x(), cover.y = origin.y();
     }
 };
 
@@ -73,15 +89,38 @@ private:
     std::vector<Item> queue_;
 };
 
+// Stamps of one colour gathered as coverage and composited once, when the
+// blitter finishes: straight into the pixels when the painter allows it
+// (canvas/editor/direct_pixels.h), else as one image through the painter.
+class CoverageBlitter {
+public:
+    CoverageBlitter(QPainter& painter, korvel::raster::StampMask& mask, const QColor& colour, QSize size);
+    ~CoverageBlitter() { finish(); }
+    CoverageBlitter(const CoverageBlitter&) = delete;
+    CoverageBlitter& operator=(const CoverageBlitter&) = delete;
+    void draw(const Stamp& stamp, int anchor_x, int anchor_y) { mask_.add(stamp.cover, anchor_x, anchor_y); }
+    void finish();
+
+private:
+    QPainter& painter_;
+    korvel::raster::StampMask& mask_;
+    std::uint32_t colour_;
+    std::optional<korvel::raster::PixelBuffer> pixels_;
+    bool finished_ = false;
+};
+
 class PointSprites {
 public:
     static constexpr int kSteps = 16;
     static constexpr int kHalf = 5;  // the stamp is 2·kHalf pixels square
-    void draw(StampBlitter& blitter, double x, double y, const QColor& colour);
+    void draw(CoverageBlitter& blitter, double x, double y, const QColor& colour);
+    // The coverage of one pass of the points layer, kept between passes.
+    korvel::raster::StampMask& mask() { return mask_; }
 
 private:
     QColor colour_;
     std::array<Stamp, kSteps * kSteps> sprites_;
+    korvel::raster::StampMask mask_;
 };
 
 class LabelStamps {
@@ -89,14 +128,17 @@ public:
     // Prepares for one layer painted with `font` in `colour` on `device`.
     void begin(const QFont& font, const QColor& colour, QPaintDevice* device);
     // Draws the UTF-8 `text` with its base line starting at (x, y).
-    void draw(StampBlitter& blitter, const std::string& text, int x, int y);
+    void draw(CoverageBlitter& blitter, const std::string& text, int x, int y);
     // The advance width of `text`.
     double measure(const std::string& text);
 
 private:
-    const Stamp& glyph_of(char32_t c);  // null image: not a simple character
+    // Characters are set at sixteenths of a pixel, as the text engine sets
+    // them; `phase` is the sixteenth.
+    static constexpr int kPhases = 16;
+    const Stamp& glyph_of(char32_t c, int phase = 0);  // null image: not a simple character
     const Stamp& whole(const std::string& text);
-    Stamp render(const QString& text);
+    Stamp render(const QString& text, int phase = 0);
     // Change of the advance of `a` when `b` follows it (pair kerning).
     double kern(char32_t a, char32_t b);
 
@@ -104,11 +146,10 @@ private:
     QColor colour_;
     QPaintDevice* device_ = nullptr;
     QString key_;
-    std::array<Stamp, 128> ascii_;
-    std::array<bool, 128> ascii_known_{};
-    QHash<char32_t, Stamp> other_;
+    std::array<std::array<Stamp, kPhases>, 128> ascii_;
+    std::array<std::array<bool, kPhases>, 128> ascii_known_{};
+    QHash<quint64, Stamp> other_;  // (character << 8) | phase
     QHash<QByteArray, Stamp> labels_;
-    std::vector<const Stamp*> scratch_;
     std::vector<char32_t> scratch_chars_;
     std::vector<float> ascii_kern_;  // 128 × 128, NaN until measured
     QHash<quint64, double> other_kern_;

@@ -7,10 +7,14 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 #include "app/editor/main_window.h"
+#include "canvas/editor/direct_pixels.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
 
@@ -102,17 +106,29 @@ void DrawingWidget::draw_contours_for_delete(QPainter& painter, const PaintConte
 void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
-    painter.setPen(QPen(ctx.dark ? QColor(173, 216, 230) : QColor(100, 149, 237), 1));
+    const QColor colour = ctx.dark ? QColor(173, 216, 230) : QColor(100, 149, 237);
+    painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
-    // Every triangle's three edges in order: a shared edge is drawn twice.
+    // Straight into the image when the painter allows it, with the very
+    // pixels QPainter would give; else through the painter in batches.
+    const auto pixels = direct_pixels(painter);
+    std::optional<korvel::raster::Hairline> hairline;
+    if (pixels) hairline.emplace(*pixels, premultiplied(colour));
     std::vector<QLineF> lines;
-    lines.reserve(3 * 4096);
+    if (!hairline) lines.reserve(3 * 4096);
+    // Every triangle's three edges in order: a shared edge is drawn twice.
     for (const korvel::TinTriangle& tri : ctx.scene->tin_triangles) {
         if (!tri.a || !tri.b || !tri.c) continue;
         const QPointF a = on_screen(t, *tri.a), b = on_screen(t, *tri.b), c = on_screen(t, *tri.c);
         const double x0 = std::min({a.x(), b.x(), c.x()}) - 2, x1 = std::max({a.x(), b.x(), c.x()}) + 2;
         const double y0 = std::min({a.y(), b.y(), c.y()}) - 2, y1 = std::max({a.y(), b.y(), c.y()}) + 2;
         if (!ctx.visible(x0, y0, x1, y1)) continue;
+        if (hairline) {
+            hairline->line({a.x(), a.y()}, {b.x(), b.y()});
+            hairline->line({b.x(), b.y()}, {c.x(), c.y()});
+            hairline->line({c.x(), c.y()}, {a.x(), a.y()});
+            continue;
+        }
         lines.emplace_back(a, b);
         lines.emplace_back(b, c);
         lines.emplace_back(c, a);
@@ -206,99 +222,160 @@ void DrawingWidget::draw_edge_flip_preview(QPainter& painter, const PaintContext
 
 namespace {
 
+using korvel::raster::Vec2;
+
 // The smooth path through s[first] ... s[last]: cubic segments with the
 // tension 0.5 control points, the neighbours outside the run still shaping
 // the ends (the run is part of the whole line). A segment shorter than two
 // pixels is drawn straight: its control points lie within a third of a
-// pixel of the chord.
-void add_smooth_run(QPainterPath& path, const std::vector<QPointF>& s, std::size_t first, std::size_t last) {
-    constexpr double tension = 0.5;
+// pixel of the chord. `Path` is a QPainterPath or a raster path.
+template <class Path>
+void add_smooth_run(Path& path, const std::vector<Vec2>& s, std::size_t first, std::size_t last) {
+    constexpr double k = 0.5 / 6.0;  // tension ÷ 6
     const std::size_t n = s.size();
-    path.moveTo(s[first]);
+    const auto pt = [](const Vec2& v) {
+        if constexpr (std::is_same_v<Path, QPainterPath>)
+            return QPointF(v.x, v.y);
+        else
+            return v;
+    };
+    path.moveTo(pt(s[first]));
     for (std::size_t i = first; i < last; ++i) {
-        const QPointF d = s[i + 1] - s[i];
-        if (std::abs(d.x()) + std::abs(d.y()) < 2.0) {
-            path.lineTo(s[i + 1]);
+        const Vec2& a = s[i];
+        const Vec2& b = s[i + 1];
+        if (std::abs(b.x - a.x) + std::abs(b.y - a.y) < 2.0) {
+            path.lineTo(pt(b));
             continue;
         }
-        const QPointF& prev = i == 0 ? s[i] : s[i - 1];
-        const QPointF& next2 = i + 2 < n ? s[i + 2] : s[i + 1];
-        path.cubicTo(s[i] + (s[i + 1] - prev) * tension / 6.0, s[i + 1] - (next2 - s[i]) * tension / 6.0, s[i + 1]);
+        const Vec2& prev = i == 0 ? a : s[i - 1];
+        const Vec2& next2 = i + 2 < n ? s[i + 2] : b;
+        path.cubicTo(pt({a.x + (b.x - prev.x) * k, a.y + (b.y - prev.y) * k}),
+                     pt({b.x - (next2.x - a.x) * k, b.y - (next2.y - a.y) * k}), pt(b));
     }
 }
+
+// The runs of a contour line to draw: the whole line, or in a partial
+// repaint the runs of segments near the tiles it paints, each widened by
+// four segments on both sides, so that the ends of a run lie far outside
+// those tiles.
+template <class Path>
+void add_contour_line(Path& path, const std::vector<Vec2>& s, const TileMask* cull, std::vector<char>& wanted) {
+    const std::size_t n = s.size();
+    if (!cull) {
+        add_smooth_run(path, s, 0, n - 1);
+        return;
+    }
+    wanted.assign(n - 1, 0);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double lx = std::min(s[i].x, s[i + 1].x), hx = std::max(s[i].x, s[i + 1].x);
+        const double ly = std::min(s[i].y, s[i + 1].y), hy = std::max(s[i].y, s[i + 1].y);
+        const double e = (hx - lx + hy - ly) / 3.0 + 3.0;
+        if (cull->touches(lx - e, ly - e, hx + e, hy + e)) wanted[i] = 1;
+    }
+    for (std::size_t i = 0; i + 1 < n;) {
+        if (!wanted[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j + 1 < n - 1 &&
+               (wanted[j + 1] || (j + 5 < n - 1 && std::count(wanted.begin() + j + 1, wanted.begin() + j + 5, 1))))
+            ++j;
+        const std::size_t first = i >= 4 ? i - 4 : 0, last = std::min(n - 1, j + 5);
+        add_smooth_run(path, s, first, last);
+        i = j + 1;
+    }
+}
+
+// Draws contour lines in two pens: one-pixel lines and the wider index
+// lines with round caps and joins, into the image's pixels when the painter
+// allows it, else through the painter.
+class ContourPainter {
+public:
+    ContourPainter(QPainter& painter, const QPen& index_pen, const QPen& ordinary_pen)
+        : painter_(painter), index_pen_(index_pen), ordinary_pen_(ordinary_pen), pixels_(direct_pixels(painter)) {}
+
+    void draw(const std::vector<Vec2>& s, bool thick, const TileMask* cull) {
+        const QPen& pen = thick ? index_pen_ : ordinary_pen_;
+        if (!pixels_) {
+            if (current_ != &pen) painter_.setPen(pen), current_ = &pen;
+            if (s.size() == 2) {
+                painter_.drawLine(QPointF(s[0].x, s[0].y), QPointF(s[1].x, s[1].y));
+                return;
+            }
+            QPainterPath path;
+            add_contour_line(path, s, cull, wanted_);
+            painter_.drawPath(path);
+            return;
+        }
+        const std::uint32_t colour = premultiplied(pen.color());
+        if (!thick) {
+            korvel::raster::Hairline hairline(*pixels_, colour);
+            if (s.size() == 2) {
+                hairline.line(s[0], s[1]);
+                return;
+            }
+            path_.clear();
+            add_contour_line(path_, s, cull, wanted_);
+            hairline.stroke(path_);
+            return;
+        }
+        static thread_local korvel::raster::CoverageMask mask;
+        korvel::raster::WideStroke stroke(*pixels_, mask, pen.widthF() / 2.0);
+        if (s.size() == 2) {
+            stroke.add_polyline(s.data(), 2);
+        } else {
+            path_.clear();
+            add_contour_line(path_, s, cull, wanted_);
+            stroke.add_path(path_);
+        }
+        stroke.end(colour);
+    }
+
+private:
+    QPainter& painter_;
+    const QPen& index_pen_;
+    const QPen& ordinary_pen_;
+    std::optional<korvel::raster::PixelBuffer> pixels_;
+    const QPen* current_ = nullptr;
+    korvel::raster::Path path_;
+    std::vector<char> wanted_;
+};
 
 }  // namespace
 
 void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
-    QPen index_pen(QColor(80, 80, 80), ctx.dark ? 3 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    QPen ordinary_pen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen index_pen(QColor(80, 80, 80), ctx.dark ? 3 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen ordinary_pen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setBrush(Qt::NoBrush);
-    const QPen* current = nullptr;
-    std::vector<QPointF> s;
-    std::vector<char> wanted;
+    ContourPainter contours(painter, index_pen, ordinary_pen);
+    std::vector<Vec2> s;
     for (const korvel::ElevationContour& contour : ctx.scene->elevation_contours) {
-        const QPen& pen = contour.thick ? index_pen : ordinary_pen;
         for (const korvel::Polyline& line : contour.polylines) {
             if (line.size() < 2) continue;
             s.clear();
             double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
             for (std::size_t k = 0; k < line.size(); ++k) {
                 const korvel::EastNorth& v = line[k];
-                const QPointF q(t.screen_x(v.east), t.screen_y(v.north));
+                const Vec2 q{t.screen_x(v.east), t.screen_y(v.north)};
                 // Vertices closer than a pixel to the last one kept add
                 // nothing the eye can see: the line runs through the rest.
                 if (!s.empty()) {
-                    const double step = std::abs(q.x() - s.back().x()) + std::abs(q.y() - s.back().y());
+                    const double step = std::abs(q.x - s.back().x) + std::abs(q.y - s.back().y);
                     if (step < 1.0 && k + 1 < line.size()) continue;
                     reach = std::max(reach, step);
                 }
                 s.push_back(q);
-                x0 = std::min(x0, q.x()), x1 = std::max(x1, q.x()), y0 = std::min(y0, q.y()), y1 = std::max(y1, q.y());
+                x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
             }
             // The curve stays within its control points, at most a sixth of
             // two segments off the vertices.
             const double m = reach / 3.0 + 3.0;
             if (!ctx.visible(x0 - m, y0 - m, x1 + m, y1 + m)) continue;
-            if (current != &pen) painter.setPen(pen), current = &pen;
-            const std::size_t n = s.size();
-            if (n < 2) continue;
-            if (n == 2) {
-                painter.drawLine(s[0], s[1]);
-                continue;
-            }
-            if (!ctx.cull) {
-                QPainterPath path;
-                add_smooth_run(path, s, 0, n - 1);
-                painter.drawPath(path);
-                continue;
-            }
-            // A partial repaint draws the runs of segments near the tiles it
-            // paints, each widened by four segments on both sides, so that
-            // the ends of a run lie far outside those tiles.
-            wanted.assign(n - 1, 0);
-            for (std::size_t i = 0; i + 1 < n; ++i) {
-                const double lx = std::min(s[i].x(), s[i + 1].x()), hx = std::max(s[i].x(), s[i + 1].x());
-                const double ly = std::min(s[i].y(), s[i + 1].y()), hy = std::max(s[i].y(), s[i + 1].y());
-                const double e = (hx - lx + hy - ly) / 3.0 + 3.0;
-                if (ctx.cull->touches(lx - e, ly - e, hx + e, hy + e)) wanted[i] = 1;
-            }
-            QPainterPath path;
-            for (std::size_t i = 0; i + 1 < n;) {
-                if (!wanted[i]) {
-                    ++i;
-                    continue;
-                }
-                std::size_t j = i;
-                while (j + 1 < n - 1 && (wanted[j + 1] || (j + 5 < n - 1 && std::count(wanted.begin() + j + 1,
-                                                                                       wanted.begin() + j + 5, 1))))
-                    ++j;
-                const std::size_t first = i >= 4 ? i - 4 : 0, last = std::min(n - 1, j + 5);
-                add_smooth_run(path, s, first, last);
-                i = j + 1;
-            }
-            painter.drawPath(path);
+            if (s.size() < 2) continue;
+            contours.draw(s, contour.thick, ctx.cull);
         }
     }
 }

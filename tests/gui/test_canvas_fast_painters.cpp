@@ -1,0 +1,184 @@
+// The painters of the heavy layers (points and labels, TIN, contours) write
+// their pixels themselves; here each layer is compared with the same layer
+// drawn the plain way, with QPainter calls as the drawing rules state them,
+// on a hilly survey with its TIN and contours, in both themes, fitted and
+// zoomed in (lines cut at the widget's edges).
+#include <QFont>
+#include <QPainterPath>
+#include <QPen>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "surface/surface_actions.h"
+#include "test_canvas_fixture.h"
+
+namespace {
+
+struct Difference {
+    int largest = 0;  // of the channels, 0…255
+    int over = 0;     // pixels with a channel off by more than the threshold
+    int ink = 0;      // pixels that are not the background in either image
+};
+
+Difference compare(const QImage& a, const QImage& b, QRgb background, int threshold) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (ra[x] != background || rb[x] != background) ++d.ink;
+            const int off = std::max({std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                                      std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
+            d.largest = std::max(d.largest, off);
+            if (off > threshold) ++d.over;
+        }
+    }
+    return d;
+}
+
+struct FastPainters : CanvasTest {
+    void SetUp() override {
+        CanvasTest::SetUp();
+        // A jittered grid of 3,000 points over hills, 2 to 3 metres apart.
+        auto& pts = window->scene.points;
+        std::uint32_t seed = 12345;
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+        for (int j = 0; j < 50; ++j)
+            for (int i = 0; i < 60; ++i) {
+                const double e = 1000 + i * 2.5 + 2.0 * next(), n = 2000 + j * 2.5 + 2.0 * next();
+                const double h = 10 + 4 * std::sin(e / 17.0) * std::cos(n / 13.0) + 0.05 * (e - 1000);
+                pts.push_back(korvel::make_point(std::to_string(j * 60 + i + 1), n, e, std::round(h * 1000) / 1000));
+            }
+        window->project.project_name = "fast";
+        window->project.project_folder = dir.path().toStdString();
+        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
+        ASSERT_TRUE(hull.command);
+        hull.command->execute();
+        auto tin = korvel::plan_build_tin(window->scene, window->project);
+        ASSERT_TRUE(tin.command);
+        tin.command->execute();
+        ASSERT_GT(window->scene.tin_triangles.size(), 5000u);
+        ASSERT_GT(window->scene.elevation_contours.size(), 10u);
+        canvas->fit_to_content();
+    }
+    // Only the layer of `toggle` on.
+    void only(QAction* toggle) {
+        for (QAction* a : {window->action_points, window->action_surface_contours, window->action_tin_surface,
+                           window->action_contours, window->action_grid, window->action_structure_lines})
+            a->setChecked(a == toggle);
+        canvas->refresh_view();
+    }
+    QRgb background() const { return window->is_dark_theme ? qRgb(30, 30, 30) : qRgb(255, 255, 255); }
+    QPointF at(double east, double north) const {
+        const auto t = *canvas->current_transform();
+        return {t.screen_x(east), t.screen_y(north)};
+    }
+    // The layer drawn the plain way over the background.
+    QImage plain(const std::function<void(QPainter&)>& draw) const {
+        QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(background());
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        draw(p);
+        return image;
+    }
+    void plain_tin(QPainter& p) const {
+        p.setPen(QPen(window->is_dark_theme ? QColor(173, 216, 230) : QColor(100, 149, 237), 1));
+        for (const auto& t : window->scene.tin_triangles) {
+            const QPointF a = at(t.a->east, t.a->north), b = at(t.b->east, t.b->north), c = at(t.c->east, t.c->north);
+            p.drawLine(a, b);
+            p.drawLine(b, c);
+            p.drawLine(c, a);
+        }
+    }
+    void plain_contours(QPainter& p) const {
+        for (const auto& contour : window->scene.elevation_contours) {
+            p.setPen(contour.thick ? QPen(QColor(80, 80, 80), window->is_dark_theme ? 3 : 2, Qt::SolidLine,
+                                          Qt::RoundCap, Qt::RoundJoin)
+                                   : QPen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            for (const auto& line : contour.polylines) {
+                std::vector<QPointF> s;
+                for (const auto& v : line) s.push_back(at(v.east, v.north));
+                if (s.size() < 2) continue;
+                if (s.size() == 2) {
+                    p.drawLine(s[0], s[1]);
+                    continue;
+                }
+                // Tension 0.5 control points through every vertex.
+                QPainterPath path(s[0]);
+                for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+                    const QPointF prev = i == 0 ? s[i] : s[i - 1], next2 = i + 2 < s.size() ? s[i + 2] : s[i + 1];
+                    path.cubicTo(s[i] + (s[i + 1] - prev) * 0.5 / 6.0, s[i + 1] - (next2 - s[i]) * 0.5 / 6.0, s[i + 1]);
+                }
+                p.drawPath(path);
+            }
+        }
+    }
+    void plain_points(QPainter& p) const {
+        p.setPen(QPen(window->is_dark_theme ? Qt::white : Qt::black, 2));
+        p.setFont(QFont(QStringLiteral("Arial"), 8));
+        for (const auto& pt : window->scene.points) {
+            const QPointF c = at(pt->east, pt->north);
+            p.drawEllipse(c, 2, 2);
+            p.drawText(QPoint(static_cast<int>(c.x() + 7), static_cast<int>(c.y() - 5)),
+                       QString::fromStdString(pt->name));
+        }
+    }
+    // Every view of the test: both themes, fitted and zoomed in 3 times
+    // about the middle.
+    template <class F>
+    void for_each_view(F&& check) {
+        for (bool dark : {false, true})
+            for (bool zoomed : {false, true}) {
+                window->is_dark_theme = dark;
+                canvas->fit_to_content();
+                if (zoomed)
+                    for (int i = 0; i < 6; ++i) canvas->zoom_at_point(1, QPoint(430, 290));
+                canvas->refresh_view();
+                SCOPED_TRACE(std::string(dark ? "dark" : "light") + (zoomed ? ", zoomed" : ", fitted"));
+                check();
+            }
+    }
+};
+
+TEST_F(FastPainters, TheTinIsQPaintersToThePixel) {
+    only(window->action_tin_surface);
+    for_each_view([&] {
+        const QImage fast = paint(false);
+        const QImage reference = plain([&](QPainter& p) { plain_tin(p); });
+        const Difference d = compare(fast, reference, background(), 0);
+        EXPECT_GT(d.ink, 20000);
+        EXPECT_EQ(d.largest, 0);
+    });
+}
+
+TEST_F(FastPainters, ContoursFollowThePlainBezierPath) {
+    only(window->action_contours);
+    for_each_view([&] {
+        const QImage fast = paint(false);
+        const QImage reference = plain([&](QPainter& p) { plain_contours(p); });
+        const Difference d = compare(fast, reference, background(), 24);
+        EXPECT_GT(d.ink, 10000);
+        // Round ends and joins are cut from true circles, where the plain
+        // stroke flattens its arcs; elsewhere the two agree closely.
+        EXPECT_LT(d.over, d.ink / 200) << "largest " << d.largest;
+        EXPECT_LE(d.largest, 96);
+    });
+}
+
+TEST_F(FastPainters, PointsAndLabelsLookAsThePaintersOwn) {
+    only(window->action_points);
+    for_each_view([&] {
+        const QImage fast = paint(false);
+        const QImage reference = plain([&](QPainter& p) { plain_points(p); });
+        // Characters are set as the painter sets them; circles are stamped
+        // within 1/32 pixel of their centres.
+        const Difference d = compare(fast, reference, background(), 24);
+        EXPECT_GT(d.ink, 10000);
+        EXPECT_LE(d.over, d.ink / 1000) << "largest " << d.largest;
+        EXPECT_LE(d.largest, 40);
+    });
+}
+
+}  // namespace
