@@ -17,6 +17,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "gui_bench_support.h"
+#include "instruction_counter.h"
 #include "surface/surface_actions.h"
 #include "survey_generator.h"
 
@@ -28,10 +29,12 @@ void report(benchmark::State& state, const SurfacePlan& p) { p.report(state); }
 
 void BM_SurfaceFullPass(benchmark::State& state) {
     SurfacePlan& p = surface_plan();
+    korvel_bench::InstructionCounter instructions;
     for (auto _ : state) {
         QPainter painter(&p.target);
         p.canvas->render_full_pass(painter);
     }
+    instructions.report(state);
     report(state, p);
 }
 BENCHMARK(BM_SurfaceFullPass)->Unit(benchmark::kMillisecond);
@@ -78,14 +81,22 @@ void BM_SurfaceCaptureClickRepaint(benchmark::State& state) {
     p.paint();
     const std::size_t picks[] = {30000, 90000, 12345, 77777};
     int i = 0;
+    // Instructions of the timed part only: the undo and its repaint are
+    // left out.
+    std::uint64_t counted = 0;
+    korvel_bench::InstructionCounter instructions;
     for (auto _ : state) {
+        const std::uint64_t before = instructions.read();
         p.mouse(QEvent::MouseButtonPress, p.screen_of(picks[i++ % 4]), Qt::LeftButton, Qt::LeftButton);
         p.paint();
+        counted += instructions.read() - before;
         state.PauseTiming();
         p.canvas->remove_last_point();
         p.paint();
         state.ResumeTiming();
     }
+    if (instructions.available())
+        state.counters["instructions"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
     p.canvas->exit_contour_selection_mode();
     report(state, p);
 }

@@ -42,12 +42,15 @@ public:
         state.counters["instructions"] = static_cast<double>(read() - start_) / static_cast<double>(state.iterations());
     }
 
-private:
+    bool available() const { return fd_ >= 0; }
+    // Instructions so far (0 when counting is not allowed).
     std::uint64_t read() const {
         std::uint64_t value = 0;
         if (fd_ < 0 || ::read(fd_, &value, sizeof value) != sizeof value) return 0;
         return value;
     }
+
+private:
     int fd_ = -1;
     std::uint64_t start_ = 0;
 };

@@ -182,3 +182,59 @@ TEST_F(FastPainters, PointsAndLabelsLookAsThePaintersOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A capture across the whole survey repaints only where its lines changed,
+// over the cached scene; every repaint must be the full pass to the pixel.
+TEST_F(FastPainters, ACaptureAcrossTheSurveyRepaintsExactlyTheFullPass) {
+    const auto& p = window->scene.points;
+    auto screen = [&](std::size_t i) {
+        return *canvas->world_to_screen_coordinates(std::make_pair(p[i]->north, p[i]->east));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"capture started", [&] { canvas->enter_contour_selection_mode(); }},
+        {"first point", [&] { press(screen(61), Qt::LeftButton); }},
+        {"second point, far", [&] { press(screen(2950), Qt::LeftButton); }},
+        {"third point, across", [&] { press(screen(2990), Qt::LeftButton); }},
+        {"fourth point", [&] { press(screen(1500), Qt::LeftButton); }},
+        {"last point removed", [&] { canvas->remove_last_point(); }},
+        {"pointer on the first", [&] { move(screen(61) + QPoint(2, 1)); }},
+        {"another point after the removal", [&] { press(screen(120), Qt::LeftButton); }},
+        {"wheel zoom during the capture", [&] { canvas->zoom_at_point(1, QPoint(400, 300)); }},
+        {"a point after the zoom", [&] { press(screen(1530), Qt::LeftButton); }},
+        {"capture left", [&] { canvas->exit_contour_selection_mode(); }},
+        {"capture again",
+         [&] {
+             canvas->enter_contour_selection_mode();
+             press(screen(1540), Qt::LeftButton);
+             press(screen(1600), Qt::LeftButton);
+         }},
+        {"names and heights",
+         [&] {
+             window->action_point_height->setChecked(true);
+             canvas->refresh_view();
+             press(screen(1700), Qt::LeftButton);
+         }},
+        {"dark theme",
+         [&] {
+             window->is_dark_theme = true;
+             press(screen(1800), Qt::LeftButton);
+         }},
+    };
+    int renders = canvas->scene_cache_renders();
+    for (const auto& step : steps) {
+        step.change();
+        const QImage cached = paint(true);
+        const QImage full = paint(false);
+        EXPECT_TRUE(cached == full) << step.what;
+    }
+    // The clicks repainted the overlays over the cached scene, not the scene.
+    EXPECT_LE(canvas->scene_cache_renders() - renders, 4);
+}
+
+}  // namespace

@@ -63,31 +63,60 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
     labels.begin(font, colour, painter.device());
     CoverageBlitter blitter(painter, point_sprites_->mask(), colour, QSize(ctx.width, ctx.height));
     std::string text;
-    for (const auto& point : scene.points) {
-        if (!point) continue;
-        if (!hidden.empty() && hidden.count(point->name)) continue;
-        const double x = t.screen_x(point->east);
-        const double y = t.screen_y(point->north);
+    // The circle and the label of one point at (x, y); returns the box of
+    // the label's stamps (empty: no label drawn). A partial repaint that
+    // knows the label's box has checked it already (`label_checked`).
+    const auto draw_one = [&](const korvel::Point& point, double x, double y, bool label_checked) -> QRect {
         if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin &&
             (!ctx.cull || ctx.cull->touches(x - kCullMargin, y - kCullMargin, x + kCullMargin, y + kCullMargin)))
             point_sprites_->draw(blitter, x, y, colour);
-        if (!parts.any()) continue;
+        if (!parts.any()) return {};
         const int tx = korvel::truncate_to_pixel(x + point_size + 5);
         const int ty = korvel::truncate_to_pixel(y - 5);
         // A label starting right of the widget, or wholly above or below it,
         // paints nothing.
-        if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) continue;
+        if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) return {};
         // A partial repaint: a label far from every tile it paints is
         // skipped before it is composed (no label is 600 pixels long).
-        if (ctx.cull && !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + 600, ty + label_down)) continue;
-        korvel::compose_point_label(*point, parts, text);
-        if (text.empty()) continue;
-        if (tx < 0 && tx + labels.measure(text) + kCullMargin < 0) continue;
-        if (ctx.cull && !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + labels.measure(text) + kCullMargin,
-                                           ty + label_down))
-            continue;
-        labels.draw(blitter, text, tx, ty);
+        if (ctx.cull && !label_checked &&
+            !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + 600, ty + label_down))
+            return {};
+        korvel::compose_point_label(point, parts, text);
+        if (text.empty()) return {};
+        if (tx < 0 && tx + labels.measure(text) + kCullMargin < 0) return {};
+        if (ctx.cull && !label_checked &&
+            !ctx.cull->touches(tx - kCullMargin, ty - label_up, tx + labels.measure(text) + kCullMargin,
+                               ty + label_down))
+            return {};
+        return labels.draw(blitter, text, tx, ty);
+    };
+    if (ctx.cull && ctx.recorded && ctx.recorded->has_points) {
+        // A partial repaint: the points, where they are and where their
+        // labels' stamps went, as noted.
+        for (const PaintRecord::PointAt& at : ctx.recorded->points) {
+            const int cx = static_cast<int>(at.x), cy = static_cast<int>(at.y), m = static_cast<int>(kCullMargin) + 1;
+            const bool label = at.x0 <= at.x1 && ctx.cull->touches_px(at.x0, at.y0, at.x1, at.y1);
+            if (!label && !ctx.cull->touches_px(cx - m, cy - m, cx + m, cy + m)) continue;
+            if (at.index >= scene.points.size() || !scene.points[at.index]) continue;
+            if (label)
+                draw_one(*scene.points[at.index], at.x, at.y, true);
+            else if (ctx.cull->touches(at.x - kCullMargin, at.y - kCullMargin, at.x + kCullMargin, at.y + kCullMargin))
+                point_sprites_->draw(blitter, at.x, at.y, colour);
+        }
+        return;
     }
+    for (std::size_t i = 0; i < scene.points.size(); ++i) {
+        const auto& point = scene.points[i];
+        if (!point) continue;
+        if (!hidden.empty() && hidden.count(point->name)) continue;
+        const double x = t.screen_x(point->east);
+        const double y = t.screen_y(point->north);
+        const QRect label = draw_one(*point, x, y, false);
+        if (ctx.record)
+            ctx.record->points.push_back({static_cast<std::uint32_t>(i), x, y, label.left(), label.top(),
+                                          label.isEmpty() ? label.left() - 1 : label.right(), label.bottom()});
+    }
+    if (ctx.record) ctx.record->has_points = true;
 }
 
 void DrawingWidget::draw_zoom_window(QPainter& painter, const PaintContext&) {

@@ -20,6 +20,7 @@ class QAction;
 class QMenu;
 class QPainter;
 struct PaintContext;
+struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
@@ -385,9 +386,16 @@ private:
     bool overlay_cache_valid_ = false;
     unsigned long overlay_cache_active_ = 0;
     int overlay_cache_renders_ = 0;
+    // The overlays alone as overlay_cache_ shows them, and the render of
+    // scene_cache_ it was built on (-1: none): the next build paints again
+    // only where the overlays changed.
+    QImage overlay_alone_;
+    int overlay_scene_render_ = -1;
     std::unique_ptr<PointSprites> point_sprites_;
     std::unique_ptr<LabelStamps> label_stamps_;
     std::unique_ptr<SceneCacheKey> scene_cache_key_;
+    // Where the heavy layers drew in scene_cache_.
+    std::unique_ptr<PaintRecord> paint_record_;
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;

@@ -214,22 +214,36 @@ void DrawingWidget::render_full_pass(QPainter& painter) {
 
 namespace {
 
-// The tiles holding a pixel that the overlays painted, and those within two
-// pixels of one: an antialiased edge too faint to show in the overlay image
-// may still touch its neighbour.
-void mark_painted_tiles(const QImage& overlay, TileMask& mask) {
-    mask.reset(overlay.width(), overlay.height());
-    const int w = overlay.width(), h = overlay.height();
+// The tiles holding a pixel of `now` that differs from `before` — without
+// `before`, that is painted at all — and those within two pixels of one: an
+// antialiased edge too faint to show in the overlay image may still touch
+// its neighbour.
+void mark_tiles(const QImage& now, const QImage* before, TileMask& mask) {
+    mask.reset(now.width(), now.height());
+    const int w = now.width(), h = now.height();
     for (int y = 0; y < h; ++y) {
-        const quint32* row = reinterpret_cast<const quint32*>(overlay.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            if (!row[x]) continue;
-            // Whole empty stretches are skipped fast; a painted pixel marks
-            // its tile and the tiles two pixels around it.
-            for (int dy : {-2, 2})
-                for (int dx : {-2, 2}) mask.mark_pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+        const auto* a = reinterpret_cast<const quint32*>(now.constScanLine(y));
+        const auto* b = before ? reinterpret_cast<const quint32*>(before->constScanLine(y)) : nullptr;
+        for (int x = 0; x < w;) {
+            // Four pixels that are all the same as before (or empty) are
+            // passed over at once.
+            if (x + 4 <= w) {
+                std::uint64_t p[2], q[2] = {0, 0};
+                std::memcpy(p, a + x, 16);
+                if (b) std::memcpy(q, b + x, 16);
+                if (!((p[0] ^ q[0]) | (p[1] ^ q[1]))) {
+                    x += 4;
+                    continue;
+                }
+            }
+            for (const int end = std::min(w, x + 4); x < end; ++x) {
+                if (a[x] == (b ? b[x] : 0u)) continue;
+                for (int dy : {-2, 2})
+                    for (int dx : {-2, 2}) mask.mark_pixel(std::clamp(x + dx, 0, w - 1), std::clamp(y + dy, 0, h - 1));
+            }
         }
     }
+    mask.seal();
 }
 
 void copy_marked_tiles(const QImage& from, QImage& to, const TileMask& mask) {
@@ -316,11 +330,15 @@ void DrawingWidget::render_view(QPainter& painter) {
         QPainter cache_painter(&scene_cache_);
         cache_painter.setRenderHint(QPainter::Antialiasing, true);
         scene_cache_ok_ = true;
+        if (!paint_record_) paint_record_ = std::make_unique<PaintRecord>();
+        paint_record_->clear();
+        ctx.record = paint_record_.get();
         try {
             paint_layers(cache_painter, ctx, 1, kLastCachedLayer, static_cast<int>(Which::scene));
         } catch (const LayerAbort&) {
             scene_cache_ok_ = false;
         }
+        ctx.record = nullptr;
         cache_painter.end();
         scene_cache_key_ = std::make_unique<SceneCacheKey>(key);
         scene_cache_valid_ = true;
@@ -358,6 +376,16 @@ void DrawingWidget::render_view(QPainter& painter) {
 
 bool DrawingWidget::build_overlay_cache(PaintContext& ctx, qreal dpr) {
     ++overlay_cache_renders_;
+    // The cull works in widget pixels; on a scaled device every tile is
+    // painted.
+    const bool cull = dpr == 1.0;
+    // overlay_cache_ still holds the scene image it was built on with the
+    // overlays of overlay_alone_: only the tiles where they changed are
+    // painted again.
+    const bool incremental = cull && overlay_scene_render_ == scene_cache_renders_ &&
+                             overlay_alone_.size() == scene_cache_.size() &&
+                             overlay_cache_.size() == scene_cache_.size();
+    overlay_scene_render_ = -1;
     try {
         // Where the overlays paint.
         prepare_image(overlay_scratch_, size(), dpr);
@@ -368,27 +396,30 @@ bool DrawingWidget::build_overlay_cache(PaintContext& ctx, qreal dpr) {
             paint_layers(p, ctx, 1, kLastCachedLayer, static_cast<int>(Which::overlays));
         }
         TileMask mask;
-        mark_painted_tiles(overlay_scratch_, mask);
-        overlay_cache_ = scene_cache_;
-        if (!mask.any()) return true;
-        // The cull works in widget pixels; on a scaled device every tile is
-        // painted.
-        const bool cull = dpr == 1.0;
-        ctx.cull = cull ? &mask : nullptr;
-        prepare_image(overlay_scratch_, size(), dpr);
-        {
-            QPainter p(&overlay_scratch_);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            paint_layers(p, ctx, 1, kLastCachedLayer, static_cast<int>(Which::all));
+        mark_tiles(overlay_scratch_, incremental ? &overlay_alone_ : nullptr, mask);
+        std::swap(overlay_alone_, overlay_scratch_);
+        if (!incremental) overlay_cache_ = scene_cache_;
+        if (mask.any()) {
+            ctx.cull = cull ? &mask : nullptr;
+            ctx.recorded = cull ? paint_record_.get() : nullptr;
+            prepare_image(overlay_scratch_, size(), dpr);
+            {
+                QPainter p(&overlay_scratch_);
+                p.setRenderHint(QPainter::Antialiasing, true);
+                paint_layers(p, ctx, 1, kLastCachedLayer, static_cast<int>(Which::all));
+            }
+            ctx.cull = nullptr;
+            ctx.recorded = nullptr;
+            if (cull)
+                copy_marked_tiles(overlay_scratch_, overlay_cache_, mask);
+            else
+                overlay_cache_ = overlay_scratch_;
         }
-        ctx.cull = nullptr;
-        if (cull)
-            copy_marked_tiles(overlay_scratch_, overlay_cache_, mask);
-        else
-            overlay_cache_ = overlay_scratch_;
+        if (cull) overlay_scene_render_ = scene_cache_renders_;
         return true;
     } catch (const LayerAbort&) {
         ctx.cull = nullptr;
+        ctx.recorded = nullptr;
         return false;
     }
 }

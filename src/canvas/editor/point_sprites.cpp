@@ -292,25 +292,31 @@ double LabelStamps::measure(const std::string& text) {
     return width;
 }
 
-void LabelStamps::draw(CoverageBlitter& blitter, const std::string& text, int x, int y) {
+QRect LabelStamps::draw(CoverageBlitter& blitter, const std::string& text, int x, int y) {
     scratch_chars_.clear();
     for (size_t i = 0; i < text.size();) {
         const char32_t c = next_code_point(text, i);
         if (glyph_of(c).image.isNull()) {
-            blitter.draw(whole(text), x, y);
-            return;
+            const Stamp& all = whole(text);
+            blitter.draw(all, x, y);
+            return QRect(QPoint(x, y) + all.origin, QSize(all.width, all.height));
         }
         scratch_chars_.push_back(c);
     }
     // Each character at its place to the sixteenth of a pixel.
+    int left = std::numeric_limits<int>::max(), top = left, right = std::numeric_limits<int>::min(), bottom = right;
     double pen = x;
     for (size_t k = 0; k < scratch_chars_.size(); ++k) {
         const char32_t c = scratch_chars_[k];
         if (k > 0) pen += kern(scratch_chars_[k - 1], c);
-        const double left = std::floor(pen);
-        const int phase = std::clamp(static_cast<int>((pen - left) * kPhases), 0, kPhases - 1);
+        const double start = std::floor(pen);
+        const int phase = std::clamp(static_cast<int>((pen - start) * kPhases), 0, kPhases - 1);
         const Stamp& g = glyph_of(c, phase);
-        blitter.draw(g, static_cast<int>(left), y);
+        const int gx = static_cast<int>(start);
+        blitter.draw(g, gx, y);
+        left = std::min(left, gx + g.origin.x()), right = std::max(right, gx + g.origin.x() + g.width - 1);
+        top = std::min(top, y + g.origin.y()), bottom = std::max(bottom, y + g.origin.y() + g.height - 1);
         pen += g.advance;
     }
+    return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }

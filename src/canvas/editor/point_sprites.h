@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QSize>
 #include <array>
 #include <optional>
@@ -127,8 +128,9 @@ class LabelStamps {
 public:
     // Prepares for one layer painted with `font` in `colour` on `device`.
     void begin(const QFont& font, const QColor& colour, QPaintDevice* device);
-    // Draws the UTF-8 `text` with its base line starting at (x, y).
-    void draw(CoverageBlitter& blitter, const std::string& text, int x, int y);
+    // Draws the UTF-8 `text` with its base line starting at (x, y); returns
+    // the box of the stamps it drew.
+    QRect draw(CoverageBlitter& blitter, const std::string& text, int x, int y);
     // The advance width of `text`.
     double measure(const std::string& text);
 

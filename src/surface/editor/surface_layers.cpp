@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_set>
@@ -51,6 +52,11 @@ void draw_circles(QPainter& painter, const QPolygonF& centres, double radius) {
 }
 
 QColor struct_line_colour(bool dark) { return dark ? QColor(255, 105, 180) : QColor(255, 0, 255); }
+
+// Screen coordinates noted for a partial repaint, rounded outwards and kept
+// within the int range.
+std::int32_t noted_low(double v) { return static_cast<std::int32_t>(std::clamp(std::floor(v), -1e9, 1e9)); }
+std::int32_t noted_high(double v) { return static_cast<std::int32_t>(std::clamp(std::ceil(v), -1e9, 1e9)); }
 
 }  // namespace
 
@@ -106,6 +112,7 @@ void DrawingWidget::draw_contours_for_delete(QPainter& painter, const PaintConte
 void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
+    const auto& triangles = ctx.scene->tin_triangles;
     const QColor colour = ctx.dark ? QColor(173, 216, 230) : QColor(100, 149, 237);
     painter.setPen(QPen(colour, 1));
     painter.setBrush(Qt::NoBrush);
@@ -117,17 +124,12 @@ void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
     std::vector<QLineF> lines;
     if (!hairline) lines.reserve(3 * 4096);
     // Every triangle's three edges in order: a shared edge is drawn twice.
-    for (const korvel::TinTriangle& tri : ctx.scene->tin_triangles) {
-        if (!tri.a || !tri.b || !tri.c) continue;
-        const QPointF a = on_screen(t, *tri.a), b = on_screen(t, *tri.b), c = on_screen(t, *tri.c);
-        const double x0 = std::min({a.x(), b.x(), c.x()}) - 2, x1 = std::max({a.x(), b.x(), c.x()}) + 2;
-        const double y0 = std::min({a.y(), b.y(), c.y()}) - 2, y1 = std::max({a.y(), b.y(), c.y()}) + 2;
-        if (!ctx.visible(x0, y0, x1, y1)) continue;
+    const auto draw = [&](const QPointF& a, const QPointF& b, const QPointF& c) {
         if (hairline) {
             hairline->line({a.x(), a.y()}, {b.x(), b.y()});
             hairline->line({b.x(), b.y()}, {c.x(), c.y()});
             hairline->line({c.x(), c.y()}, {a.x(), a.y()});
-            continue;
+            return;
         }
         lines.emplace_back(a, b);
         lines.emplace_back(b, c);
@@ -136,8 +138,33 @@ void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
             painter.drawLines(lines.data(), static_cast<int>(lines.size()));
             lines.clear();
         }
+    };
+    const auto corners = [&](const korvel::TinTriangle& tri, QPointF& a, QPointF& b, QPointF& c) {
+        if (!tri.a || !tri.b || !tri.c) return false;
+        a = on_screen(t, *tri.a), b = on_screen(t, *tri.b), c = on_screen(t, *tri.c);
+        return true;
+    };
+    QPointF a, b, c;
+    if (ctx.cull && ctx.recorded && ctx.recorded->has_triangles) {
+        // A partial repaint: the triangles in view and where, as noted.
+        for (const PaintRecord::Box& box : ctx.recorded->triangles)
+            if (ctx.cull->touches_px(box.x0, box.y0, box.x1, box.y1) && box.index < triangles.size() &&
+                corners(triangles[box.index], a, b, c))
+                draw(a, b, c);
+    } else {
+        for (std::size_t i = 0; i < triangles.size(); ++i) {
+            if (!corners(triangles[i], a, b, c)) continue;
+            const double x0 = std::min({a.x(), b.x(), c.x()}) - 2, x1 = std::max({a.x(), b.x(), c.x()}) + 2;
+            const double y0 = std::min({a.y(), b.y(), c.y()}) - 2, y1 = std::max({a.y(), b.y(), c.y()}) + 2;
+            if (!ctx.visible(x0, y0, x1, y1)) continue;
+            if (ctx.record)
+                ctx.record->triangles.push_back(
+                    {static_cast<std::uint32_t>(i), noted_low(x0), noted_low(y0), noted_high(x1), noted_high(y1)});
+            draw(a, b, c);
+        }
     }
     if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+    if (ctx.record) ctx.record->has_triangles = true;
 }
 
 // ---- 14: structural lines ----------------------------------------------------
@@ -230,7 +257,7 @@ using korvel::raster::Vec2;
 // pixels is drawn straight: its control points lie within a third of a
 // pixel of the chord. `Path` is a QPainterPath or a raster path.
 template <class Path>
-void add_smooth_run(Path& path, const std::vector<Vec2>& s, std::size_t first, std::size_t last) {
+void add_smooth_run(Path& path, std::span<const Vec2> s, std::size_t first, std::size_t last) {
     constexpr double k = 0.5 / 6.0;  // tension ÷ 6
     const std::size_t n = s.size();
     const auto pt = [](const Vec2& v) {
@@ -259,18 +286,40 @@ void add_smooth_run(Path& path, const std::vector<Vec2>& s, std::size_t first, s
 // four segments on both sides, so that the ends of a run lie far outside
 // those tiles.
 template <class Path>
-void add_contour_line(Path& path, const std::vector<Vec2>& s, const TileMask* cull, std::vector<char>& wanted) {
+void add_contour_line(Path& path, std::span<const Vec2> s, const TileMask* cull, std::vector<char>& wanted) {
     const std::size_t n = s.size();
     if (!cull) {
         add_smooth_run(path, s, 0, n - 1);
         return;
     }
     wanted.assign(n - 1, 0);
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const double lx = std::min(s[i].x, s[i + 1].x), hx = std::max(s[i].x, s[i + 1].x);
-        const double ly = std::min(s[i].y, s[i + 1].y), hy = std::max(s[i].y, s[i + 1].y);
-        const double e = (hx - lx + hy - ly) / 3.0 + 3.0;
-        if (cull->touches(lx - e, ly - e, hx + e, hy + e)) wanted[i] = 1;
+    // Segments are looked at sixteen at a time first: a group whose box,
+    // widened as its longest segment needs, touches no tile has none.
+    constexpr std::size_t kGroup = 16;
+    for (std::size_t g = 0; g + 1 < n; g += kGroup) {
+        const std::size_t end = std::min(n - 1, g + kGroup);
+        double lx = s[g].x, hx = lx, ly = s[g].y, hy = ly, e = 0;
+        for (std::size_t i = g; i < end; ++i) {
+            const Vec2& b = s[i + 1];
+            e = std::max(e, std::abs(b.x - s[i].x) + std::abs(b.y - s[i].y));
+            lx = std::min(lx, b.x), hx = std::max(hx, b.x), ly = std::min(ly, b.y), hy = std::max(hy, b.y);
+        }
+        e = e / 3.0 + 3.0;
+        if (!cull->touches(lx - e, ly - e, hx + e, hy + e)) continue;
+        for (std::size_t i = g; i < end; ++i) {
+            const double lx = std::min(s[i].x, s[i + 1].x), hx = std::max(s[i].x, s[i + 1].x);
+            const double ly = std::min(s[i].y, s[i + 1].y), hy = std::max(s[i].y, s[i + 1].y);
+            const double e = (hx - lx + hy - ly) / 3.0 + 3.0;
+            if (cull->touches(lx - e, ly - e, hx + e, hy + e)) wanted[i] = 1;
+        }
+    }
+    // A ring (its last vertex on its first) has no ends: a run reaching
+    // either would be drawn with caps the whole ring has not, so the whole
+    // ring is drawn instead.
+    if (s[0] == s[n - 1] && (std::count(wanted.begin(), wanted.begin() + std::min<std::size_t>(n - 1, 5), 1) ||
+                             std::count(wanted.end() - std::min<std::size_t>(n - 1, 6), wanted.end(), 1))) {
+        add_smooth_run(path, s, 0, n - 1);
+        return;
     }
     for (std::size_t i = 0; i + 1 < n;) {
         if (!wanted[i]) {
@@ -295,7 +344,7 @@ public:
     ContourPainter(QPainter& painter, const QPen& index_pen, const QPen& ordinary_pen)
         : painter_(painter), index_pen_(index_pen), ordinary_pen_(ordinary_pen), pixels_(direct_pixels(painter)) {}
 
-    void draw(const std::vector<Vec2>& s, bool thick, const TileMask* cull) {
+    void draw(std::span<const Vec2> s, bool thick, const TileMask* cull) {
         const QPen& pen = thick ? index_pen_ : ordinary_pen_;
         if (!pixels_) {
             if (current_ != &pen) painter_.setPen(pen), current_ = &pen;
@@ -347,24 +396,36 @@ private:
 void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
+    const auto& contours = ctx.scene->elevation_contours;
     const QPen index_pen(QColor(80, 80, 80), ctx.dark ? 3 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const QPen ordinary_pen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setBrush(Qt::NoBrush);
-    ContourPainter contours(painter, index_pen, ordinary_pen);
+    ContourPainter lines(painter, index_pen, ordinary_pen);
+    if (ctx.cull && ctx.recorded && ctx.recorded->has_lines) {
+        // A partial repaint: the lines in view and their screen vertices,
+        // as noted.
+        const auto& r = *ctx.recorded;
+        for (const PaintRecord::Line& line : r.lines)
+            if (line.contour < contours.size() && line.first + line.count <= r.vertices.size() &&
+                ctx.cull->touches(line.x0, line.y0, line.x1, line.y1))
+                lines.draw(std::span(r.vertices).subspan(line.first, line.count), contours[line.contour].thick,
+                           ctx.cull);
+        return;
+    }
     std::vector<Vec2> s;
-    for (const korvel::ElevationContour& contour : ctx.scene->elevation_contours) {
-        for (const korvel::Polyline& line : contour.polylines) {
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        for (const korvel::Polyline& line : contours[k].polylines) {
             if (line.size() < 2) continue;
             s.clear();
             double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
-            for (std::size_t k = 0; k < line.size(); ++k) {
-                const korvel::EastNorth& v = line[k];
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                const korvel::EastNorth& v = line[i];
                 const Vec2 q{t.screen_x(v.east), t.screen_y(v.north)};
                 // Vertices closer than a pixel to the last one kept add
                 // nothing the eye can see: the line runs through the rest.
                 if (!s.empty()) {
                     const double step = std::abs(q.x - s.back().x) + std::abs(q.y - s.back().y);
-                    if (step < 1.0 && k + 1 < line.size()) continue;
+                    if (step < 1.0 && i + 1 < line.size()) continue;
                     reach = std::max(reach, step);
                 }
                 s.push_back(q);
@@ -375,9 +436,16 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
             const double m = reach / 3.0 + 3.0;
             if (!ctx.visible(x0 - m, y0 - m, x1 + m, y1 + m)) continue;
             if (s.size() < 2) continue;
-            contours.draw(s, contour.thick, ctx.cull);
+            if (ctx.record) {
+                auto& r = *ctx.record;
+                r.lines.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(r.vertices.size()),
+                                   static_cast<std::uint32_t>(s.size()), x0 - m, y0 - m, x1 + m, y1 + m});
+                r.vertices.insert(r.vertices.end(), s.begin(), s.end());
+            }
+            lines.draw(s, contours[k].thick, ctx.cull);
         }
     }
+    if (ctx.record) ctx.record->has_lines = true;
 }
 
 // ---- 31, 32: point selections of the point deletion -------------------------
