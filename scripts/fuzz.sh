@@ -32,7 +32,8 @@ cmake --build build-fuzz -j"${KORVEL_FUZZ_JOBS:-$(nproc)}" --target "${targets[@
 run() {
   local t=$1 dir=build-fuzz/corpus/$1
   mkdir -p "$dir" "build-fuzz/artifacts/$t"
-  (cd build-fuzz && ./tests/fuzz/korvel_fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  (cd build-fuzz && LSAN_OPTIONS="suppressions=$PWD/../tests/fuzz/lsan_suppressions.txt:${LSAN_OPTIONS:-}" \
+    ./tests/fuzz/korvel_fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="artifacts/$t/" "corpus/$t" "fuzz_seeds/$t") >"build-fuzz/fuzz_$t.log" 2>&1
 }
 
