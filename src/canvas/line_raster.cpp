@@ -144,41 +144,35 @@ void Hairline::cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, int caps, int depth) {
     segment(p0.x, p0.y, p3.x, p3.y, caps);
 }
 
-bool Hairline::clip(double& x1, double& y1, double& x2, double& y2) const {
-    // Horizontal bounds first, then vertical; each end moves along the line.
-    if (x1 < xmin_) {
-        if (x2 <= xmin_) return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmin_ - x1);
-        x1 = xmin_;
-    } else if (x1 > xmax_) {
-        if (x2 >= xmax_) return false;
-        y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
-        x1 = xmax_;
+namespace {
+
+// Cuts a line to lo <= u <= hi along one axis, each end moved along the
+// line; false when the line lies wholly beyond one bound.
+bool cut(double& u1, double& v1, double& u2, double& v2, double lo, double hi) {
+    if (u1 < lo) {
+        if (u2 <= lo) return false;
+        v1 += (v2 - v1) / (u2 - u1) * (lo - u1);
+        u1 = lo;
+    } else if (u1 > hi) {
+        if (u2 >= hi) return false;
+        v1 += (v2 - v1) / (u2 - u1) * (hi - u1);
+        u1 = hi;
     }
-    if (x2 < xmin_) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmin_ - x2);
-        x2 = xmin_;
-    } else if (x2 > xmax_) {
-        y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
-        x2 = xmax_;
-    }
-    if (y1 < ymin_) {
-        if (y2 <= ymin_) return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymin_ - y1);
-        y1 = ymin_;
-    } else if (y1 > ymax_) {
-        if (y2 >= ymax_) return false;
-        x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
-        y1 = ymax_;
-    }
-    if (y2 < ymin_) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymin_ - y2);
-        y2 = ymin_;
-    } else if (y2 > ymax_) {
-        x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
-        y2 = ymax_;
+    if (u2 < lo) {
+        v2 += (v2 - v1) / (u2 - u1) * (lo - u2);
+        u2 = lo;
+    } else if (u2 > hi) {
+        v2 += (v2 - v1) / (u2 - u1) * (hi - u2);
+        u2 = hi;
     }
     return true;
+}
+
+}  // namespace
+
+bool Hairline::clip(double& x1, double& y1, double& x2, double& y2) const {
+    // Horizontal bounds first, then vertical.
+    return cut(x1, y1, x2, y2, xmin_, xmax_) && cut(y1, x1, y2, x2, ymin_, ymax_);
 }
 
 void Hairline::segment(double x1, double y1, double x2, double y2, int caps) {
@@ -306,25 +300,34 @@ void CoverageMask::composite(const PixelBuffer& target, std::uint32_t colour) {
 
 // ---- wide strokes ------------------------------------------------------------
 
-double halfplane_coverage(double nx, double ny, double s) {
-    double a = std::abs(nx), b = std::abs(ny);
-    if (a < b) std::swap(a, b);
-    // The pixel's extent along the normal is ±h; its area over that extent
-    // grows quadratically over the corners and linearly between them.
-    const double h = 0.5 * (a + b);
-    if (s >= h) return 1.0;
-    if (s <= -h) return 0.0;
-    const double lin = 0.5 * (a - b);
-    if (s <= -lin) {
-        const double t = s + h;
-        return t * t / (2.0 * a * b);
+namespace {
+
+// The area of the unit pixel on the inner side of a straight edge with the
+// unit normal (nx, ny), at signed distance s from its centre: over the
+// pixel's extent along the normal (±h) it grows quadratically across the
+// corners and linearly between them. The constants of one normal are worked
+// out once.
+struct EdgeCoverage {
+    double h, lin, a, inv_a, inv_2ab;
+    EdgeCoverage(double nx, double ny) {
+        a = std::abs(nx);
+        double b = std::abs(ny);
+        if (a < b) std::swap(a, b);
+        h = 0.5 * (a + b), lin = 0.5 * (a - b), inv_a = 1.0 / a;
+        inv_2ab = b > 0 ? 1.0 / (2.0 * a * b) : 0.0;
     }
-    if (s >= lin) {
-        const double t = h - s;
-        return 1.0 - t * t / (2.0 * a * b);
+    double operator()(double s) const {
+        if (s >= h) return 1.0;
+        if (s <= -h) return 0.0;
+        if (s <= -lin) return (s + h) * (s + h) * inv_2ab;
+        if (s >= lin) return 1.0 - (h - s) * (h - s) * inv_2ab;
+        return 0.5 + s * inv_a;
     }
-    return 0.5 + s / a;
-}
+};
+
+}  // namespace
+
+double halfplane_coverage(double nx, double ny, double s) { return EdgeCoverage(nx, ny)(s); }
 
 void flatten_cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double tolerance, std::vector<Vec2>& out) {
     // The number of even steps that keeps a cubic within `tolerance` of its
@@ -370,29 +373,6 @@ void WideStroke::add_path(const Path& path) {
 }
 
 void WideStroke::end(std::uint32_t premultiplied_colour) { mask_.composite(target_, premultiplied_colour); }
-
-namespace {
-
-// halfplane_coverage for one normal, its constants worked out once.
-struct EdgeCoverage {
-    double h, lin, a, inv_a, inv_2ab;
-    EdgeCoverage(double nx, double ny) {
-        a = std::abs(nx);
-        double b = std::abs(ny);
-        if (a < b) std::swap(a, b);
-        h = 0.5 * (a + b), lin = 0.5 * (a - b), inv_a = 1.0 / a;
-        inv_2ab = b > 0 ? 1.0 / (2.0 * a * b) : 0.0;
-    }
-    double operator()(double s) const {
-        if (s >= h) return 1.0;
-        if (s <= -h) return 0.0;
-        if (s <= -lin) return (s + h) * (s + h) * inv_2ab;
-        if (s >= lin) return 1.0 - (h - s) * (h - s) * inv_2ab;
-        return 0.5 + s * inv_a;
-    }
-};
-
-}  // namespace
 
 void WideStroke::segment(Vec2 a, Vec2 b) {
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y))) return;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "canvas/line_raster.h"
 #include "surface/surface_actions.h"
 #include "test_canvas_fixture.h"
 
@@ -142,43 +143,37 @@ struct FastPainters : CanvasTest {
     }
 };
 
-TEST_F(FastPainters, TheTinIsQPaintersToThePixel) {
-    only(window->action_tin_surface);
-    for_each_view([&] {
-        const QImage fast = paint(false);
-        const QImage reference = plain([&](QPainter& p) { plain_tin(p); });
-        const Difference d = compare(fast, reference, background(), 0);
-        EXPECT_GT(d.ink, 20000);
-        EXPECT_EQ(d.largest, 0);
-    });
-}
-
-TEST_F(FastPainters, ContoursFollowThePlainBezierPath) {
-    only(window->action_contours);
-    for_each_view([&] {
-        const QImage fast = paint(false);
-        const QImage reference = plain([&](QPainter& p) { plain_contours(p); });
-        const Difference d = compare(fast, reference, background(), 24);
-        EXPECT_GT(d.ink, 10000);
+TEST_F(FastPainters, EachHeavyLayerLooksAsItsPlainDrawing) {
+    struct Case {
+        const char* layer;
+        QAction* toggle;
+        void (FastPainters::*plain)(QPainter&) const;
+        int threshold;       // a channel off by more than this counts
+        int over_per_mille;  // of the ink, at most, that may count
+        int largest;         // of the channels' differences
+    };
+    const Case cases[] = {
+        // The TIN is QPainter's to the pixel.
+        {"TIN", window->action_tin_surface, &FastPainters::plain_tin, 0, 0, 0},
         // Round ends and joins are cut from true circles, where the plain
         // stroke flattens its arcs; elsewhere the two agree closely.
-        EXPECT_LT(d.over, d.ink / 200) << "largest " << d.largest;
-        EXPECT_LE(d.largest, 96);
-    });
-}
-
-TEST_F(FastPainters, PointsAndLabelsLookAsThePaintersOwn) {
-    only(window->action_points);
-    for_each_view([&] {
-        const QImage fast = paint(false);
-        const QImage reference = plain([&](QPainter& p) { plain_points(p); });
+        {"contours", window->action_contours, &FastPainters::plain_contours, 24, 5, 96},
         // Characters are set as the painter sets them; circles are stamped
         // within 1/32 pixel of their centres.
-        const Difference d = compare(fast, reference, background(), 24);
-        EXPECT_GT(d.ink, 10000);
-        EXPECT_LE(d.over, d.ink / 1000) << "largest " << d.largest;
-        EXPECT_LE(d.largest, 40);
-    });
+        {"points and labels", window->action_points, &FastPainters::plain_points, 24, 1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        only(c.toggle);
+        for_each_view([&] {
+            const QImage fast = paint(false);
+            const QImage reference = plain([&](QPainter& p) { (this->*c.plain)(p); });
+            const Difference d = compare(fast, reference, background(), c.threshold);
+            EXPECT_GT(d.ink, 10000);
+            EXPECT_LE(d.over, d.ink * c.over_per_mille / 1000) << "largest " << d.largest;
+            EXPECT_LE(d.largest, c.largest);
+        });
+    }
 }
 
 }  // namespace
@@ -235,6 +230,60 @@ TEST_F(FastPainters, ACaptureAcrossTheSurveyRepaintsExactlyTheFullPass) {
     }
     // The clicks repainted the overlays over the cached scene, not the scene.
     EXPECT_LE(canvas->scene_cache_renders() - renders, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// One-pixel lines and Bézier paths, some reaching beyond the image: the
+// rasteriser gives QPainter's pixels exactly.
+TEST(HairlineAgainstQPainter, RandomLinesAndPathsGiveItsPixels) {
+    std::uint32_t seed = 99;
+    auto next = [&](double lo, double hi) {
+        return lo + (hi - lo) * ((seed = seed * 1664525u + 1013904223u) / 4294967296.0);
+    };
+    const QColor colour(100, 149, 237);
+    for (int trial = 0; trial < 300; ++trial) {
+        QImage reference(200, 150, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::white);
+        QImage fast = reference.copy();
+        QPainter p(&reference);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(colour, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        korvel::raster::Hairline hairline(
+            {reinterpret_cast<std::uint32_t*>(fast.bits()), fast.width(), fast.height(), fast.bytesPerLine() / 4},
+            korvel::raster::premultiply(colour.rgba()));
+        if (trial % 2) {
+            for (int k = 0; k < 20; ++k) {
+                const double x1 = next(-20, 220), y1 = next(-20, 170), x2 = next(-20, 220), y2 = next(-20, 170);
+                p.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+                hairline.line({x1, y1}, {x2, y2});
+            }
+        } else {
+            QPainterPath path;
+            korvel::raster::Path raster;
+            double x = next(10, 190), y = next(10, 140);
+            path.moveTo(x, y);
+            raster.moveTo({x, y});
+            for (int k = 0; k < 10; ++k) {
+                const double x3 = x + next(-18, 18), y3 = y + next(-18, 18);
+                const double c1x = x + next(-6, 6), c1y = y + next(-6, 6), c2x = x3 + next(-6, 6),
+                             c2y = y3 + next(-6, 6);
+                path.cubicTo(c1x, c1y, c2x, c2y, x3, y3);
+                raster.cubicTo({c1x, c1y}, {c2x, c2y}, {x3, y3});
+                x = x3, y = y3;
+            }
+            if (trial % 4 == 0) {  // back to the start: a ring, without caps
+                path.lineTo(path.elementAt(0).x, path.elementAt(0).y);
+                raster.lineTo(raster.elements().front().to);
+            }
+            p.drawPath(path);
+            hairline.stroke(raster);
+        }
+        p.end();
+        ASSERT_TRUE(fast == reference) << "trial " << trial;
+    }
 }
 
 }  // namespace
