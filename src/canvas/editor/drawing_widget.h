@@ -148,6 +148,7 @@ public:
     struct NearestPoint {
         korvel::PointRef point;
         std::optional<double> distance;
+        QPoint screen;  // the point's integer widget position, when found
     };
     std::optional<NearestPoint> find_nearest_point(const QPoint& screen_pos,
                                                    std::optional<double> snap_override = std::nullopt) const;

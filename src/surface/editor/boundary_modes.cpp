@@ -33,22 +33,25 @@ std::optional<DrawingWidget::NearestPoint> DrawingWidget::find_nearest_point(
     const double radius = snap_override ? *snap_override : snap_distance;
     const double cx = screen_pos.x(), cy = screen_pos.y();
     NearestPoint best;
-    double best_d = 0.0;
+    double best_d = 0.0, best_x = 0.0, best_y = 0.0;
     for (const korvel::PointRef& p : parent_window->scene.points) {
         if (!p) continue;
         // The integer widget position, as world_to_screen_coordinates gives it.
-        const double dx = korvel::truncate_to_pixel(transform->screen_x(p->east)) - cx;
+        const double x = korvel::truncate_to_pixel(transform->screen_x(p->east)), dx = x - cx;
         if (!(std::fabs(dx) <= radius)) continue;
-        const double dy = korvel::truncate_to_pixel(transform->screen_y(p->north)) - cy;
+        const double y = korvel::truncate_to_pixel(transform->screen_y(p->north)), dy = y - cy;
         if (!(std::fabs(dy) <= radius)) continue;
         const double d = std::sqrt(dx * dx + dy * dy);
         // A later point replaces the best only when strictly nearer.
         if (d <= radius && (!best.point || d < best_d)) {
             best.point = p;
-            best_d = d;
+            best_d = d, best_x = x, best_y = y;
         }
     }
-    if (best.point) best.distance = best_d;
+    if (best.point) {
+        best.distance = best_d;
+        best.screen = QPoint(static_cast<int>(best_x), static_cast<int>(best_y));
+    }
     return best;
 }
 
@@ -62,10 +65,8 @@ void DrawingWidget::enter_contour_selection_mode() {
     cursor_snap = [this](const QPoint& pos) -> std::optional<CursorSnap> {
         const auto found = find_nearest_point(pos);
         if (!found || !found->point) return std::nullopt;
-        const auto screen = world_to_screen_coordinates(std::make_pair(found->point->north, found->point->east));
-        if (!screen) return std::nullopt;
         const auto& ring = boundary_capture.selected_contour_points;
-        return CursorSnap{*screen, ring.size() >= 3 && ring.front() == found->point};
+        return CursorSnap{found->screen, ring.size() >= 3 && ring.front() == found->point};
     };
     setCursor(Qt::CrossCursor);
     show_status(*this, QStringLiteral("Режим выбора контура: щелкните левой кнопкой мыши для выбора точек, правой - "
