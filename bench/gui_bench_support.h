@@ -79,7 +79,17 @@ inline void pointer_move_repaints(benchmark::State& state, DrawingWidget& canvas
     }
 }
 
-// The generated survey of 100,000 points (bench/survey_generator.h, seed 7)
+// Survey size of the surface benchmarks: KORVEL_BENCH_POINTS, 100000 when
+// unset or not a positive whole number.
+inline std::size_t bench_points() {
+    const char* text = std::getenv("KORVEL_BENCH_POINTS");
+    if (!text || !*text) return 100000;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    return (*end == '\0' && n > 0) ? static_cast<std::size_t>(n) : 100000;
+}
+
+// The generated survey of bench_points() points (bench/survey_generator.h, seed 7)
 // with its automatic boundary, TIN and 0.5 m contours, on a canvas of
 // 1920 x 1080 fitted to it, painted into an ARGB32 premultiplied image.
 struct SurveyPlan {
@@ -91,7 +101,7 @@ struct SurveyPlan {
     SurveyPlan() {
         QDir::setCurrent(dir.path());
         window = std::make_unique<MainWindow>();
-        window->scene.points = korvel::survey::generate_hilly_survey(100000, 7);
+        window->scene.points = korvel::survey::generate_hilly_survey(bench_points(), 7);
         window->project.project_name = "surface";
         window->project.project_folder = dir.path().toStdString();
         auto hull = korvel::plan_auto_boundary(window->scene, window->project);
