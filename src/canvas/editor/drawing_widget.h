@@ -7,25 +7,34 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "canvas/editor/mode_state.h"
+#include "canvas/line_raster.h"
 #include "canvas/view_transform.h"
 
 class MainWindow;
 class QAction;
 class QMenu;
 class QPainter;
+class QPen;
+class QColor;
 struct PaintContext;
 struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
+struct ElevationContour;
 }
 class PointSprites;
+class CoverageBlitter;
 class LabelStamps;
 
 class DrawingWidget : public QWidget {
@@ -58,8 +67,12 @@ public:
     korvel::ViewState view_state() const { return {zoom_factor, offset_x, offset_y}; }
     void set_view_state(const korvel::ViewState& view);
     // The transform of the current points, size and view; nothing without
-    // points. One pass over the points: build it once per operation.
+    // points. The extent of the points is kept with the scene it was taken
+    // from (see points_extent()), so this is cheap.
     std::optional<korvel::ViewTransform> current_transform() const;
+    // The extent of the scene's points: computed once after each change of
+    // the scene (refresh_view(), or a different list of points) and kept.
+    std::optional<korvel::Extent> points_extent() const;
     // (north, east) under a widget position.
     std::optional<std::pair<double, double>> screen_to_world_coordinates(const QPoint& screen_pos) const;
     // Widget position of a (north, east) pair, truncated toward zero.
@@ -323,6 +336,9 @@ public:
     // ---- Base layer painters (canvas/editor/base_layers.cpp) ----------------------
     void draw_background(QPainter& painter, const PaintContext& ctx);
     void draw_points(QPainter& painter, const PaintContext& ctx);
+    void draw_points_in_bands(CoverageBlitter& blitter, const PaintContext& ctx,
+                              const std::unordered_set<std::string>& hidden, const korvel::raster::PixelBuffer& pixels,
+                              const QColor& colour, double label_up, double label_down);
     void draw_zoom_window(QPainter& painter, const PaintContext& ctx);
     void draw_grid_crosses(QPainter& painter, const PaintContext& ctx);
     void draw_cross_cursor(QPainter& painter, const PaintContext& ctx);
@@ -343,6 +359,7 @@ public:
     void draw_slope_fortified_symbols(QPainter& painter, const PaintContext& ctx);
     void draw_slope_capture(QPainter& painter, const PaintContext& ctx);
     void draw_tin(QPainter& painter, const PaintContext& ctx);
+    void draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels, std::uint32_t colour, const PaintContext& ctx);
     void draw_structural_lines(QPainter& painter, const PaintContext& ctx);
     void draw_struct_line_selection(QPainter& painter, const PaintContext& ctx);
     void _draw_forest_symbols(QPainter& painter, const PaintContext& ctx);
@@ -359,6 +376,9 @@ public:
     void draw_struct_line_capture(QPainter& painter, const PaintContext& ctx);
     void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
     void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
+    void draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
+                                const std::vector<korvel::ElevationContour>& contours, const korvel::ViewTransform& t,
+                                const PaintContext& ctx, const QPen& index_pen, const QPen& ordinary_pen);
     void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
     void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
 
@@ -397,6 +417,17 @@ private:
     std::unique_ptr<SceneCacheKey> scene_cache_key_;
     // Where the heavy layers drew in scene_cache_.
     std::unique_ptr<PaintRecord> paint_record_;
+    // The extent of the points as last computed, and what it was computed
+    // from: the list's storage, length and end points.
+    struct ExtentCache {
+        bool valid = false;
+        const void* data = nullptr;
+        std::size_t size = 0;
+        const void* front = nullptr;
+        const void* back = nullptr;
+        std::optional<korvel::Extent> extent;
+    };
+    mutable ExtentCache extent_cache_;
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;

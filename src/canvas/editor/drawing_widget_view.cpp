@@ -34,9 +34,24 @@ void DrawingWidget::set_view_state(const korvel::ViewState& view) {
     offset_y = view.offset_y;
 }
 
-std::optional<korvel::ViewTransform> DrawingWidget::current_transform() const {
+std::optional<korvel::Extent> DrawingWidget::points_extent() const {
     if (!parent_window) return std::nullopt;
-    return korvel::ViewTransform::of_points(parent_window->scene.points, width(), height(), view_state());
+    const korvel::PointList& points = parent_window->scene.points;
+    ExtentCache& c = extent_cache_;
+    const void* front = points.empty() ? nullptr : points.front().get();
+    const void* back = points.empty() ? nullptr : points.back().get();
+    if (!c.valid || c.data != points.data() || c.size != points.size() || c.front != front || c.back != back) {
+        c.extent = korvel::points_extent(points);
+        c.data = points.data(), c.size = points.size(), c.front = front, c.back = back;
+        c.valid = true;
+    }
+    return c.extent;
+}
+
+std::optional<korvel::ViewTransform> DrawingWidget::current_transform() const {
+    const auto extent = points_extent();
+    if (!extent) return std::nullopt;
+    return korvel::ViewTransform(*extent, width(), height(), view_state());
 }
 
 std::optional<std::pair<double, double>> DrawingWidget::screen_to_world_coordinates(const QPoint& screen_pos) const {
@@ -91,7 +106,7 @@ void DrawingWidget::zoom_out_view() {
 }
 
 void DrawingWidget::fit_to_content() {
-    const auto extent = parent_window ? korvel::points_extent(parent_window->scene.points) : std::nullopt;
+    const auto extent = points_extent();
     set_view_state(korvel::fit_view(extent, width(), height()));
     refresh_view();
 }
@@ -137,7 +152,7 @@ void DrawingWidget::cancel_zoom_window() {
 void DrawingWidget::zoom_to_screen_rect(const QRect& rect) {
     try {
         const korvel::ViewState before = view_state();
-        const auto extent = parent_window ? korvel::points_extent(parent_window->scene.points) : std::nullopt;
+        const auto extent = points_extent();
         const korvel::ViewState after =
             korvel::zoom_to_rect(extent, before, width(), height(), {rect.x(), rect.y(), rect.width(), rect.height()});
         set_view_state(after);

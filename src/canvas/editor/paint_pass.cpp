@@ -144,6 +144,7 @@ bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_
 
 void DrawingWidget::invalidate_scene_cache() {
     scene_cache_valid_ = false;
+    extent_cache_.valid = false;  // the scene may have changed
     overlay_cache_valid_ = false;
 }
 
