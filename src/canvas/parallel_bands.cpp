@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -15,8 +16,16 @@ namespace {
 
 std::atomic<int> requested_threads{0};
 
-int hardware_threads() {
-    static const int n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+// One a core, at most 16, unless KORVEL_PAINT_THREADS names a count (1:
+// everything on the calling thread, for comparisons).
+int default_threads() {
+    static const int n = [] {
+        if (const char* text = std::getenv("KORVEL_PAINT_THREADS")) {
+            const int wanted = std::atoi(text);
+            if (wanted > 0) return std::min(wanted, 64);
+        }
+        return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    }();
     return n;
 }
 
@@ -105,7 +114,7 @@ void set_paint_threads(int threads) { requested_threads.store(std::max(0, thread
 
 int paint_threads() {
     const int n = requested_threads.load();
-    return n > 0 ? std::min(n, 64) : hardware_threads();
+    return n > 0 ? std::min(n, 64) : default_threads();
 }
 
 void run_parallel(int count, const std::function<void(int)>& task) {

@@ -6,13 +6,15 @@
 // picture is the single-threaded one exactly. Lists are first sorted into
 // the bands they reach, in chunks worked on at the same time; a band reads
 // the chunks in order.
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
 namespace korvel::raster {
 
-// Threads the painters use: 0 (the default) means one per core, at most 16;
-// 1 paints everything on the calling thread.
+// Threads the painters use: 0 (the default) means one per core, at most 16,
+// or the count in the environment variable KORVEL_PAINT_THREADS; 1 paints
+// everything on the calling thread.
 void set_paint_threads(int threads);
 int paint_threads();
 

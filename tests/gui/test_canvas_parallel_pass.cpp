@@ -1,0 +1,75 @@
+// The heavy layers are painted in bands of rows on several threads; on any
+// view the picture must be the one painted on one thread, to the pixel.
+// Random views of a hilly survey with its TIN and contours: zoomed out and
+// in, panned so that lines and labels cross the edges, both themes, the
+// label parts, names in several scripts.
+#include <cmath>
+#include <string>
+
+#include "canvas/parallel_bands.h"
+#include "surface/surface_actions.h"
+#include "test_canvas_fixture.h"
+
+namespace {
+
+struct ParallelPass : CanvasTest {
+    void SetUp() override {
+        CanvasTest::SetUp();
+        auto& pts = window->scene.points;
+        std::uint32_t seed = 4242;
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0; };
+        // Names the glyph stamps cover and names drawn whole (Chinese).
+        const char* names[] = {"P", "Пикет ", "点", "ω-"};
+        for (int j = 0; j < 40; ++j)
+            for (int i = 0; i < 50; ++i) {
+                const double e = 1000 + i * 2.5 + 2.0 * next(), n = 2000 + j * 2.5 + 2.0 * next();
+                const double h = 10 + 4 * std::sin(e / 17.0) * std::cos(n / 13.0) + 0.05 * (e - 1000);
+                const int k = j * 50 + i;
+                pts.push_back(korvel::make_point(names[k % 4] + std::to_string(k + 1), n, e,
+                                                 std::round(h * 1000) / 1000, k % 7 == 0 ? "угол" : ""));
+            }
+        window->project.project_name = "parallel";
+        window->project.project_folder = dir.path().toStdString();
+        auto hull = korvel::plan_auto_boundary(window->scene, window->project);
+        ASSERT_TRUE(hull.command);
+        hull.command->execute();
+        auto tin = korvel::plan_build_tin(window->scene, window->project);
+        ASSERT_TRUE(tin.command);
+        tin.command->execute();
+        ASSERT_GT(window->scene.tin_triangles.size(), 3000u);
+        canvas->resize(640, 499);  // bands of uneven heights
+        canvas->fit_to_content();
+    }
+    void TearDown() override {
+        korvel::raster::set_paint_threads(0);
+        CanvasTest::TearDown();
+    }
+    QImage painted(int threads, bool cached) {
+        korvel::raster::set_paint_threads(threads);
+        canvas->refresh_view();
+        return paint(cached);
+    }
+};
+
+TEST_F(ParallelPass, RandomViewsArePaintedAsOnOneThread) {
+    std::uint32_t seed = 77;
+    auto next = [&](double lo, double hi) {
+        return lo + (hi - lo) * ((seed = seed * 1664525u + 1013904223u) / 4294967296.0);
+    };
+    for (int view = 0; view < 24; ++view) {
+        window->is_dark_theme = view % 3 == 0;
+        window->action_point_height->setChecked(view % 4 == 1);
+        window->action_point_desc->setChecked(view % 5 == 2);
+        window->action_point_name->setChecked(view % 6 != 3);
+        const double zoom = std::exp(next(std::log(0.3), std::log(40.0)));
+        canvas->set_view_state({zoom, next(-300, 300) * zoom, next(-300, 300) * zoom});
+        SCOPED_TRACE("view " + std::to_string(view) + ", zoom " + std::to_string(zoom));
+        const QImage one = painted(1, false);
+        for (int threads : {2, 5, 16}) {
+            EXPECT_TRUE(painted(threads, false) == one) << threads << " threads, full pass";
+            EXPECT_TRUE(painted(threads, true) == one) << threads << " threads, cached pass";
+        }
+    }
+}
+
+}  // namespace
