@@ -79,6 +79,18 @@ public:
     std::optional<QPoint> world_to_screen_coordinates(const std::optional<std::pair<double, double>>& world) const;
 
     void refresh_view();
+    // After a wheel step or a fit, the frames until the exact pass show the
+    // image of the static layers painted before, moved and scaled to the new
+    // view, so that the view answers at once; the exact pass follows from
+    // the event loop (end_view_preview()). Nothing happens when that image
+    // is not of the current scene. A change of the scene (refresh_view())
+    // ends the preview.
+    void begin_view_preview();
+    void end_view_preview();
+    bool view_preview_shown() const { return view_preview_; }
+    // Whether the image of the static layers was painted for the scene and
+    // view as they are.
+    bool scene_image_current() const { return scene_cache_valid_ && scene_cache_ok_; }
     void zoom_at_point(int direction, const QPoint& pos);
     void zoom_in_view();
     void zoom_out_view();
@@ -396,6 +408,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The preview of a view change: on, and whether the exact pass is queued.
+    bool view_preview_ = false;
+    bool exact_pass_queued_ = false;
+    // Whether the frame last painted showed overlay_cache_ (else scene_cache_).
+    bool shown_overlays_ = false;
+    bool draw_view_preview(QPainter& painter, const PaintContext& ctx, const SceneCacheKey& key);
+    void paint_pointer_layers(QPainter& painter, const PaintContext& ctx);
     // Image of the static layers and what it was painted from.
     QImage scene_cache_;
     bool scene_cache_valid_ = false;

@@ -79,9 +79,18 @@ void DrawingWidget::zoom_at_point(int direction, const QPoint& pos) {
     refresh_view();
 }
 
+// Whether the image of the static layers is that of the current scene and
+// view (or a preview of it is shown): a view change may then show it moved
+// and scaled before the exact pass.
+namespace {
+bool image_current(const DrawingWidget& w) { return w.view_preview_shown() || w.scene_image_current(); }
+}  // namespace
+
 void DrawingWidget::wheelEvent(QWheelEvent* event) {
     const int direction = event->angleDelta().y() > 0 ? 1 : -1;
+    const bool current = image_current(*this);
     zoom_at_point(direction, event->position().toPoint());
+    if (current) begin_view_preview();
     event->accept();
 }
 
@@ -106,9 +115,11 @@ void DrawingWidget::zoom_out_view() {
 }
 
 void DrawingWidget::fit_to_content() {
+    const bool current = image_current(*this);
     const auto extent = points_extent();
     set_view_state(korvel::fit_view(extent, width(), height()));
     refresh_view();
+    if (current) begin_view_preview();
 }
 
 void DrawingWidget::start_zoom_window() {

@@ -144,6 +144,7 @@ bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_
 
 void DrawingWidget::invalidate_scene_cache() {
     scene_cache_valid_ = false;
+    view_preview_ = false;  // the image may no longer be of this scene
     extent_cache_.valid = false;  // the scene may have changed
     overlay_cache_valid_ = false;
 }
@@ -313,6 +314,7 @@ void DrawingWidget::render_view(QPainter& painter) {
     std::optional<QPoint> shift;
     if (dragging && scene_cache_valid_ && scene_cache_ok_ && scene_cache_key_)
         shift = pan_shift(*scene_cache_key_, key);
+    if (!shift && view_preview_ && draw_view_preview(painter, ctx, key)) return;
     if (shift && !shift->isNull()) {
         // What the shift uncovered shows the background until the release.
         painter.save();
@@ -320,10 +322,7 @@ void DrawingWidget::render_view(QPainter& painter) {
         draw_background(painter, ctx);
         painter.restore();
         painter.drawImage(*shift, overlay_cache_valid_ && overlay_cache_active_ ? overlay_cache_ : scene_cache_);
-        try {
-            paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
-        } catch (const LayerAbort&) {
-        }
+        paint_pointer_layers(painter, ctx);
         return;
     }
     if (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key)) {
@@ -368,7 +367,12 @@ void DrawingWidget::render_view(QPainter& painter) {
         }
         shown = &overlay_cache_;
     }
+    shown_overlays_ = shown == &overlay_cache_;
     painter.drawImage(QPoint(0, 0), *shown);
+    paint_pointer_layers(painter, ctx);
+}
+
+void DrawingWidget::paint_pointer_layers(QPainter& painter, const PaintContext& ctx) {
     try {
         paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
     } catch (const LayerAbort&) {
