@@ -12,18 +12,20 @@ namespace korvel {
 
 namespace {
 
-// Fixed-point sums: every term is rounded to a multiple of 2^-32 (of m³ or
-// m²) once, and whole numbers add up to the same total in any order. Terms
-// too large for the fixed point (beyond 10^25) are summed as reals apart.
-constexpr long double kScale = 4294967296.0L;  // 2^32
-constexpr long double kFixedLimit = 1e25L;
+// Fixed-point sums: every term is rounded toward zero to a multiple of
+// 2^-32 (of m³ or m²) once, and whole numbers add up to the same total in
+// any order. A term too large for 64 bits at that scale (beyond 2^31) is
+// summed as a real apart.
+constexpr double kScale = 4294967296.0;  // 2^32, so the scaling itself is exact
+constexpr double kFixedLimit = 9.2e18;   // below 2^63
 
 struct FixedSum {
     __int128 fixed = 0;
     long double overflow = 0.0L;
     void add(double v) {
-        if (std::fabs(static_cast<long double>(v)) < kFixedLimit)
-            fixed += static_cast<__int128>(static_cast<long double>(v) * kScale);
+        const double scaled = v * kScale;
+        if (std::fabs(scaled) < kFixedLimit)
+            fixed += static_cast<long long>(scaled);
         else
             overflow += v;
     }
@@ -31,7 +33,9 @@ struct FixedSum {
         fixed += o.fixed;
         overflow += o.overflow;
     }
-    double value() const { return static_cast<double>(static_cast<long double>(fixed) / kScale + overflow); }
+    double value() const {
+        return static_cast<double>(static_cast<long double>(fixed) / static_cast<long double>(kScale) + overflow);
+    }
 };
 
 struct Sums {
