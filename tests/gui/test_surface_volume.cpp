@@ -10,6 +10,7 @@
 
 #include "surface/editor/volume_dialog.h"
 #include "surface/volume_plan.h"
+#include "look_support.h"
 #include "surface_fixture.h"
 
 namespace {
@@ -111,8 +112,16 @@ TEST_F(VolumeFlow, TextsFollowTheInterfaceLanguage) {
         w->dialog_hook = [&](QDialog& dialog) {
             shown_title = dialog.windowTitle();
             shown_copy = static_cast<VolumeDialog&>(dialog).copy_button()->text();
+            dialog.show();
+            QApplication::processEvents();
+            const QImage shot = dialog.grab().toImage();
+            EXPECT_GT(look_test::drawn_pixels(shot), 200);
+            look_test::keep_shot(shot, QStringLiteral("volume_dialog_") + (w->is_dark_theme ? "dark_" : "light_") +
+                                           QString::fromUtf8(language));
+            dialog.hide();
             return 1;
         };
+        w->toggle_theme();
         w->menu_surface_volume();
         EXPECT_EQ(shown_title, QString::fromUtf8(title));
         EXPECT_EQ(shown_copy, QString::fromUtf8(copy));
