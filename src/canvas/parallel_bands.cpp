@@ -137,14 +137,6 @@ Bands::Bands(int image_height) : height(std::max(0, image_height)) {
     count = std::max(1, (height + rows - 1) / rows);
 }
 
-void Bands::reach(double y0, double y1, int& first, int& last) const {
-    first = 1, last = 0;
-    if (!(y1 >= 0.0) || !(y0 < height)) return;
-    const int a = y0 <= 0.0 ? 0 : static_cast<int>(y0);
-    const int b = y1 >= height - 1 ? height - 1 : static_cast<int>(std::ceil(y1));
-    first = a / rows, last = std::min(count - 1, b / rows);
-}
-
 Chunks::Chunks(std::size_t items, std::size_t min_size, int per_thread) : n(items) {
     const std::size_t wanted = static_cast<std::size_t>(std::max(1, paint_threads() * per_thread));
     size = std::max<std::size_t>(std::max<std::size_t>(1, min_size), (n + wanted - 1) / wanted);

@@ -30,7 +30,13 @@ struct Bands {
     int begin(int band) const { return band * rows; }
     int end(int band) const { return band + 1 == count ? height : (band + 1) * rows; }
     // The bands that rows y0 … y1 (inclusive, any reals) reach; first > last: none.
-    void reach(double y0, double y1, int& first, int& last) const;
+    void reach(double y0, double y1, int& first, int& last) const {
+        first = 1, last = 0;
+        if (!(y1 >= 0.0) || !(y0 < height)) return;
+        const int a = y0 <= 0.0 ? 0 : static_cast<int>(y0);
+        const int b = y1 >= height - 1 ? height - 1 : static_cast<int>(y1) + 1;
+        first = a / rows, last = std::min(count - 1, b / rows);
+    }
 };
 
 // Splits 0 … n − 1 into about `per_thread` chunks for each paint thread

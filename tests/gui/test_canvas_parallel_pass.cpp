@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/parallel_bands.h"
+#include "canvas/scene_blocks.h"
 #include "surface/surface_actions.h"
 #include "test_canvas_fixture.h"
 
@@ -44,10 +45,14 @@ struct ParallelPass : CanvasTest {
         korvel::raster::set_paint_threads(0);
         CanvasTest::TearDown();
     }
-    QImage painted(int threads, bool cached) {
+    // With `threads` paint threads; `blocks` off: every item looked at.
+    QImage painted(int threads, bool cached, bool blocks = true) {
         korvel::raster::set_paint_threads(threads);
+        canvas->use_scene_blocks = blocks;
         canvas->refresh_view();
-        return paint(cached);
+        const QImage image = paint(cached);
+        canvas->use_scene_blocks = true;
+        return image;
     }
 };
 
@@ -64,12 +69,50 @@ TEST_F(ParallelPass, RandomViewsArePaintedAsOnOneThread) {
         const double zoom = std::exp(next(std::log(0.3), std::log(40.0)));
         canvas->set_view_state({zoom, next(-300, 300) * zoom, next(-300, 300) * zoom});
         SCOPED_TRACE("view " + std::to_string(view) + ", zoom " + std::to_string(zoom));
-        const QImage one = painted(1, false);
-        for (int threads : {2, 5, 16}) {
+        const QImage one = painted(1, false, false);
+        for (int threads : {1, 2, 5, 16}) {
             EXPECT_TRUE(painted(threads, false) == one) << threads << " threads, full pass";
             EXPECT_TRUE(painted(threads, true) == one) << threads << " threads, cached pass";
         }
     }
+}
+
+// An edit that changes triangles in place and says which keeps the runs of
+// the lists and grows theirs: a triangle moved across the plan is drawn
+// where it went, in a view far from where it was.
+TEST_F(ParallelPass, TrianglesChangedInPlaceAreDrawnWhereTheyWent) {
+    auto& triangles = window->scene.tin_triangles;
+    window->action_points->setChecked(false);
+    window->action_contours->setChecked(false);
+    korvel::raster::set_paint_threads(3);
+    paint(true);  // the runs built for the fitted view
+    // A triangle of a run that lies far from where it goes.
+    const std::size_t far = triangles.size() - 9;
+    const korvel::BlockBoxes& runs = canvas->scene_blocks()->triangles;
+    const double e = triangles[far].a->east, n = triangles[far].a->north;
+    std::size_t moved = triangles.size();
+    for (std::size_t i = 0; i < far; i += korvel::BlockBoxes::kBlock) {
+        const korvel::WorldBox& b = runs.of_item(i);
+        if (e < b.min_e - 20 || e > b.max_e + 20 || n < b.min_n - 20 || n > b.max_n + 20) {
+            moved = i + 3;
+            break;
+        }
+    }
+    ASSERT_LT(moved, far);
+    korvel::TinTriangle copy = triangles[far];
+    std::swap(copy.a, copy.b);  // the same place, its lines drawn once more
+    triangles[moved] = copy;
+    canvas->tin_triangles_changed({moved});
+    // Zoomed onto where it went, far from where it was.
+    canvas->set_view_state({30.0, 0, 0});
+    const auto z = *canvas->current_transform();
+    canvas->set_view_state({30.0, 320 - z.screen_x(copy.a->east), z.screen_y(copy.a->north) - 250});
+    canvas->refresh_view();
+    const QImage with = paint(false);
+    EXPECT_TRUE(with == painted(1, false, false));
+    // Without the notice the next refresh builds the runs again.
+    triangles[moved + 1] = triangles[far - 1];
+    EXPECT_TRUE(painted(3, false, true) == painted(1, false, false));
 }
 
 }  // namespace

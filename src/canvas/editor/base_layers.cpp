@@ -18,6 +18,7 @@
 #include "canvas/editor/point_sprites.h"
 #include "canvas/parallel_bands.h"
 #include "canvas/point_label.h"
+#include "canvas/scene_blocks.h"
 
 namespace {
 
@@ -188,6 +189,18 @@ void DrawingWidget::draw_points_in_bands(CoverageBlitter& blitter, const PaintCo
         bands.reach(y0, y1, first, last);
         for (int k = first; k <= last; ++k) mine[k].push_back(p);
     };
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const korvel::BlockBoxes* runs = blocks && blocks->points.items() == points.size() ? &blocks->points : nullptr;
+    // A run of points none of which draws a circle or a label in view: all
+    // right of it, above or below it, or left of it without labels (whose
+    // widths are not known here).
+    const auto run_out_of_view = [&](const korvel::WorldBox& b) {
+        if (b.empty()) return true;
+        const double x0 = t.screen_x(b.min_e), x1 = t.screen_x(b.max_e);
+        const double y0 = t.screen_y(b.max_n), y1 = t.screen_y(b.min_n);
+        const double up = label_up + kCullMargin + 8, down = label_down + kCullMargin + 8;
+        return x0 > w + kCullMargin + 1 || y1 < -down || y0 > h + up || (!parts.any() && x1 < -kCullMargin - 1);
+    };
     raster::run_parallel(chunks.count, [&](int c) {
         std::vector<PlacedStamp>* mine = &bins[static_cast<std::size_t>(c) * bands.count];
         for (int k = 0; k < bands.count; ++k) mine[k].clear();
@@ -195,7 +208,13 @@ void DrawingWidget::draw_points_in_bands(CoverageBlitter& blitter, const PaintCo
         part.pending.clear(), part.noted.clear();
         std::string text;
         std::vector<PlacedStamp> label;
-        for (std::size_t i = chunks.begin(c); i < chunks.end(c); ++i) {
+        const std::size_t end = chunks.end(c);
+        for (std::size_t i = chunks.begin(c); i < end; ++i) {
+            if (runs && (i % korvel::BlockBoxes::kBlock == 0 || i == chunks.begin(c)) &&
+                run_out_of_view(runs->of_item(i))) {
+                i = std::min(end, (i / korvel::BlockBoxes::kBlock + 1) * korvel::BlockBoxes::kBlock) - 1;
+                continue;
+            }
             if (skipped(points[i])) continue;
             const korvel::Point& point = *points[i];
             const double x = t.screen_x(point.east), y = t.screen_y(point.north);
@@ -218,7 +237,9 @@ void DrawingWidget::draw_points_in_bands(CoverageBlitter& blitter, const PaintCo
             QRect box;
             label.clear();
             if (known && labels.try_draw(label, text, tx, ty, box)) {
-                for (const PlacedStamp& p : label) bin(mine, p, box.top(), box.bottom());
+                int first, last;
+                bands.reach(box.top(), box.bottom(), first, last);
+                for (int k = first; k <= last; ++k) mine[k].insert(mine[k].end(), label.begin(), label.end());
                 if (ctx.record && !box.isEmpty())
                     part.noted.back().x0 = box.left(), part.noted.back().y0 = box.top(),
                     part.noted.back().x1 = box.right(), part.noted.back().y1 = box.bottom();

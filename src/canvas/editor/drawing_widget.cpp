@@ -8,6 +8,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/paint_context.h"
 #include "canvas/editor/point_sprites.h"
+#include "canvas/scene_blocks.h"
 #include "surface/edge_picking.h"
 
 DrawingWidget::DrawingWidget(MainWindow* parent_window_, QWidget* parent)

@@ -31,6 +31,7 @@ struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
+struct SceneBlocks;
 struct ElevationContour;
 }
 class PointSprites;
@@ -88,6 +89,19 @@ public:
     void begin_view_preview();
     void end_view_preview();
     bool view_preview_shown() const { return view_preview_; }
+    // Where the scene's triangles, points and contour lines lie, by runs of
+    // the lists (canvas/scene_blocks.h): the painters pass over the runs
+    // that cannot reach the view. Built when first needed after a change of
+    // the scene (refresh_view()), on every core.
+    const korvel::SceneBlocks* scene_blocks() const;
+    // When off, the painters look at every item (kept for comparison).
+    bool use_scene_blocks = true;
+    // For a TIN edit that changed the triangles at these indices in place
+    // and nothing else but the contours (an edge flip, its undo and redo):
+    // their runs take the new corners, and the next refresh_view() keeps
+    // the triangles' and the points' runs instead of building them again.
+    // Call it before refresh_view().
+    void tin_triangles_changed(const std::vector<std::size_t>& indices);
     // Whether the image of the static layers was painted for the scene and
     // view as they are.
     bool scene_image_current() const { return scene_cache_valid_ && scene_cache_ok_; }
@@ -447,6 +461,9 @@ private:
         std::optional<korvel::Extent> extent;
     };
     mutable ExtentCache extent_cache_;
+    mutable std::unique_ptr<korvel::SceneBlocks> scene_blocks_;
+    mutable bool scene_blocks_valid_ = false;
+    bool scene_blocks_patched_ = false;  // by tin_triangles_changed() since the last refresh
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;

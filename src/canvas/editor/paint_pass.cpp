@@ -20,6 +20,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
+#include "canvas/scene_blocks.h"
 
 namespace {
 
@@ -145,8 +146,40 @@ bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_
 void DrawingWidget::invalidate_scene_cache() {
     scene_cache_valid_ = false;
     view_preview_ = false;  // the image may no longer be of this scene
+    // The contours' boxes are always taken again; the triangles' and the
+    // points' only when an edit did not say what it changed.
+    if (scene_blocks_ && scene_blocks_patched_)
+        scene_blocks_->rebuild_contours = true;
+    else
+        scene_blocks_valid_ = false;
+    scene_blocks_patched_ = false;
     extent_cache_.valid = false;  // the scene may have changed
     overlay_cache_valid_ = false;
+}
+
+const korvel::SceneBlocks* DrawingWidget::scene_blocks() const {
+    if (!parent_window || !use_scene_blocks) return nullptr;
+    const korvel::Scene& scene = parent_window->scene;
+    if (!scene_blocks_) scene_blocks_ = std::make_unique<korvel::SceneBlocks>();
+    if (!scene_blocks_valid_) {
+        scene_blocks_->build(scene);
+        scene_blocks_valid_ = true;
+    } else if (scene_blocks_->rebuild_contours || !scene_blocks_->built_from(scene)) {
+        if (scene_blocks_->triangles_and_points_from(scene))
+            scene_blocks_->build_contours(scene);
+        else
+            scene_blocks_->build(scene);
+    }
+    return scene_blocks_.get();
+}
+
+void DrawingWidget::tin_triangles_changed(const std::vector<std::size_t>& indices) {
+    if (!parent_window) return;
+    // Runs that were never built, or of other lists, are built afresh anyway.
+    if (!scene_blocks_ || !scene_blocks_valid_ || !scene_blocks_->triangles_and_points_from(parent_window->scene))
+        return;
+    for (const std::size_t i : indices) scene_blocks_->triangle_changed(parent_window->scene, i);
+    scene_blocks_patched_ = true;
 }
 
 void DrawingWidget::invalidate_mode_overlays() { overlay_cache_valid_ = false; }

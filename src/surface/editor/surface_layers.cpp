@@ -19,6 +19,7 @@
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
 #include "canvas/parallel_bands.h"
+#include "canvas/scene_blocks.h"
 
 namespace {
 
@@ -125,6 +126,16 @@ bool tin_corners(const korvel::ViewTransform& t, const korvel::TinTriangle& tri,
 
 }  // namespace
 
+// Whether anything within `margin` pixels of the world box can reach the
+// view: the screen mapping is monotonic, so the box's corners bound the
+// screen positions of all it holds.
+bool world_box_visible(const PaintContext& ctx, const korvel::ViewTransform& t, const korvel::WorldBox& box,
+                       double margin) {
+    if (box.empty()) return false;
+    return ctx.visible(t.screen_x(box.min_e) - margin, t.screen_y(box.max_n) - margin,
+                       t.screen_x(box.max_e) + margin, t.screen_y(box.min_n) + margin);
+}
+
 // The whole TIN layer on every core: the triangles in view are sorted into
 // the bands of rows their lines reach, chunk by chunk, then each band draws
 // its triangles in the list's order, writing its own rows only.
@@ -143,12 +154,22 @@ void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels,
     auto& noted = kept_noted;
     bins.resize(static_cast<std::size_t>(chunks.count) * bands.count);
     if (ctx.record) noted.resize(chunks.count);
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const korvel::BlockBoxes* runs =
+        blocks && blocks->triangles.items() == triangles.size() ? &blocks->triangles : nullptr;
     raster::run_parallel(chunks.count, [&](int chunk) {
         std::vector<std::uint32_t>* mine = &bins[static_cast<std::size_t>(chunk) * bands.count];
         for (int k = 0; k < bands.count; ++k) mine[k].clear();
         if (ctx.record) noted[chunk].clear();
         Vec2 a, b, c;
-        for (std::size_t i = chunks.begin(chunk); i < chunks.end(chunk); ++i) {
+        const std::size_t end = chunks.end(chunk);
+        for (std::size_t i = chunks.begin(chunk); i < end; ++i) {
+            // A run whose box is out of view has no triangle in view.
+            if (runs && (i % korvel::BlockBoxes::kBlock == 0 || i == chunks.begin(chunk)) &&
+                !world_box_visible(ctx, t, runs->of_item(i), 2.0)) {
+                i = std::min(end, (i / korvel::BlockBoxes::kBlock + 1) * korvel::BlockBoxes::kBlock) - 1;
+                continue;
+            }
             if (!tin_corners(t, triangles[i], a, b, c)) continue;
             const double x0 = std::min({a.x, b.x, c.x}) - 2, x1 = std::max({a.x, b.x, c.x}) + 2;
             const double y0 = std::min({a.y, b.y, c.y}) - 2, y1 = std::max({a.y, b.y, c.y}) + 2;
@@ -529,12 +550,22 @@ void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pi
     const raster::Chunks chunks(all.size(), 16);
     auto& parts = kept_chunks;
     parts.resize(chunks.count);
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const std::vector<korvel::WorldBox>* boxes =
+        blocks && blocks->contour_lines.size() == all.size() ? &blocks->contour_lines : nullptr;
     raster::run_parallel(chunks.count, [&](int c) {
         Chunk& part = parts[c];
         part.lines.clear(), part.vertices.clear();
         std::vector<Vec2> s;
         for (std::size_t i = chunks.begin(c); i < chunks.end(c); ++i) {
             const auto [k, j] = all[i];
+            if (boxes) {
+                // The curve strays from its vertices by a third of its
+                // longest step at most, and no step is longer than the box.
+                const korvel::WorldBox& w = (*boxes)[i];
+                const double size = (w.max_e - w.min_e + w.max_n - w.min_n) * t.scale();
+                if (!world_box_visible(ctx, t, w, size / 3.0 + 4.0)) continue;
+            }
             const auto box = contour_on_screen(t, contours[k].polylines[j], s);
             if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
             part.lines.push_back({k, static_cast<std::uint32_t>(part.vertices.size()),
