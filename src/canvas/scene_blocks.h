@@ -14,9 +14,16 @@
 namespace korvel {
 
 struct WorldBox {
+    static constexpr double kHuge = 1e308;
     double min_e = 1e300, min_n = 1e300, max_e = -1e300, max_n = -1e300;
     bool empty() const { return min_e > max_e; }
     void add(double e, double n) {
+        if (!(e == e) || !(n == n)) {
+            // A coordinate that is not a number maps nowhere in particular:
+            // the box then holds everything.
+            min_e = min_n = -kHuge, max_e = max_n = kHuge;
+            return;
+        }
         if (e < min_e) min_e = e;
         if (e > max_e) max_e = e;
         if (n < min_n) min_n = n;

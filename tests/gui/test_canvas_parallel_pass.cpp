@@ -38,7 +38,7 @@ struct ParallelPass : CanvasTest {
         ASSERT_TRUE(tin.command);
         tin.command->execute();
         ASSERT_GT(window->scene.tin_triangles.size(), 3000u);
-        canvas->resize(640, 499);  // bands of uneven heights
+        canvas->resize(1001, 613);  // bands of uneven heights
         canvas->fit_to_content();
     }
     void TearDown() override {
@@ -113,6 +113,31 @@ TEST_F(ParallelPass, TrianglesChangedInPlaceAreDrawnWhereTheyWent) {
     // Without the notice the next refresh builds the runs again.
     triangles[moved + 1] = triangles[far - 1];
     EXPECT_TRUE(painted(3, false, true) == painted(1, false, false));
+}
+
+// The nearest-point search of the pointer passes over runs of points out of
+// its reach and finds what the whole list gives, ties included.
+TEST_F(ParallelPass, TheNearestPointIsTheOneTheWholeListGives) {
+    std::uint32_t seed = 5;
+    auto next = [&](int n) { return static_cast<int>((seed = seed * 1664525u + 1013904223u) % n); };
+    for (int steps : {0, 19}) {  // fitted, and zoomed in about 6 times
+        canvas->fit_to_content();
+        for (int i = 0; i < steps; ++i) canvas->zoom_at_point(1, QPoint(430, 260));
+        canvas->refresh_view();
+        int found = 0;
+        for (int k = 0; k < 400; ++k) {
+            const QPoint at(next(canvas->width()), next(canvas->height()));
+            canvas->use_scene_blocks = false;
+            const auto whole = canvas->find_nearest_point(at);
+            canvas->use_scene_blocks = true;
+            const auto runs = canvas->find_nearest_point(at);
+            ASSERT_TRUE(whole && runs);
+            EXPECT_EQ(runs->point, whole->point) << at.x() << ", " << at.y();
+            EXPECT_EQ(runs->screen, whole->screen);
+            found += whole->point != nullptr;
+        }
+        EXPECT_GT(found, 20);
+    }
 }
 
 }  // namespace
