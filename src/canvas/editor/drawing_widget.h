@@ -96,6 +96,9 @@ public:
     const korvel::SceneBlocks* scene_blocks() const;
     // When off, the painters look at every item (kept for comparison).
     bool use_scene_blocks = true;
+    // The names of all the scene's points, kept like points_extent(); null
+    // when the set could not be made.
+    const std::unordered_set<std::string>* point_names() const;
     // For a TIN edit that changed the triangles at these indices in place
     // and nothing else but the contours (an edge flip, its undo and redo):
     // their runs take the new corners, and the next refresh_view() keeps
@@ -461,6 +464,8 @@ private:
         std::optional<korvel::Extent> extent;
     };
     mutable ExtentCache extent_cache_;
+    mutable std::unique_ptr<std::unordered_set<std::string>> point_names_;
+    mutable ExtentCache point_names_from_;  // what point_names_ was made from (extent unused)
     mutable std::unique_ptr<korvel::SceneBlocks> scene_blocks_;
     mutable bool scene_blocks_valid_ = false;
     bool scene_blocks_patched_ = false;  // by tin_triangles_changed() since the last refresh

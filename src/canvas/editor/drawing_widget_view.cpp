@@ -48,6 +48,30 @@ std::optional<korvel::Extent> DrawingWidget::points_extent() const {
     return c.extent;
 }
 
+const std::unordered_set<std::string>* DrawingWidget::point_names() const {
+    if (!parent_window) return nullptr;
+    const korvel::PointList& points = parent_window->scene.points;
+    ExtentCache& c = point_names_from_;
+    const void* front = points.empty() ? nullptr : points.front().get();
+    const void* back = points.empty() ? nullptr : points.back().get();
+    if (!point_names_ || !c.valid || c.data != points.data() || c.size != points.size() || c.front != front ||
+        c.back != back) {
+        point_names_.reset();
+        try {
+            auto names = std::make_unique<std::unordered_set<std::string>>();
+            names->reserve(points.size());
+            for (const auto& p : points)
+                if (p) names->insert(p->name);
+            point_names_ = std::move(names);
+        } catch (...) {
+            return nullptr;
+        }
+        c.data = points.data(), c.size = points.size(), c.front = front, c.back = back;
+        c.valid = true;
+    }
+    return point_names_.get();
+}
+
 std::optional<korvel::ViewTransform> DrawingWidget::current_transform() const {
     const auto extent = points_extent();
     if (!extent) return std::nullopt;

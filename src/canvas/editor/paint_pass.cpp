@@ -154,6 +154,7 @@ void DrawingWidget::invalidate_scene_cache() {
         scene_blocks_valid_ = false;
     scene_blocks_patched_ = false;
     extent_cache_.valid = false;  // the scene may have changed
+    point_names_from_.valid = false;
     overlay_cache_valid_ = false;
 }
 

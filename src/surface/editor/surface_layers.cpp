@@ -272,16 +272,12 @@ void DrawingWidget::draw_structural_lines(QPainter& painter, const PaintContext&
     painter.setBrush(Qt::NoBrush);
     for (const korvel::StructuralLine& line : lines) draw_segments(painter, screen_polyline(t, line.base), false);
 
-    // Generated points, only of lines whose base points are all still there.
-    std::unordered_set<std::string> names;
-    bool filter = true;
-    try {
-        names.reserve(ctx.scene->points.size());
-        for (const auto& p : ctx.scene->points)
-            if (p) names.insert(p->name);
-    } catch (...) {
-        filter = false;
-    }
+    // Generated points, only of lines whose base points are all still there
+    // (the names are kept with the scene).
+    static const std::unordered_set<std::string> none;
+    const std::unordered_set<std::string>* kept = point_names();
+    const bool filter = kept != nullptr;
+    const std::unordered_set<std::string>& names = kept ? *kept : none;
     painter.setPen(QPen(ctx.dark ? QColor(255, 255, 150) : QColor(255, 255, 0), 2));
     for (const korvel::StructuralLine& line : lines) {
         if (filter && !line.base.empty()) {
