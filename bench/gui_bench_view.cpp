@@ -73,7 +73,7 @@ void BM_FitView(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         p.canvas->set_view_state(zoomed);
-        p.canvas->refresh_view();
+        p.canvas->refresh_view_only();
         p.paint();
         state.ResumeTiming();
         p.canvas->fit_to_content();

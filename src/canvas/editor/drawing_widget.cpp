@@ -31,6 +31,11 @@ void DrawingWidget::refresh_view() {
     update();
 }
 
+void DrawingWidget::refresh_view_only() {
+    invalidate_scene_image();
+    update();
+}
+
 void DrawingWidget::update_cursor_size(int new_size) {
     cross_cursor_size = new_size;
     update();  // the cross is drawn over the cached layers

@@ -80,6 +80,9 @@ public:
     std::optional<QPoint> world_to_screen_coordinates(const std::optional<std::pair<double, double>>& world) const;
 
     void refresh_view();
+    // A repaint after a change of the view alone (zoom, pan): what is kept
+    // of the scene (its extent, the runs of its lists) stays.
+    void refresh_view_only();
     // After a wheel step or a fit, the frames until the exact pass show the
     // image of the static layers painted before, moved and scaled to the new
     // view, so that the view answers at once; the exact pass follows from
@@ -343,8 +346,11 @@ public:
     // ---- Paint pass (canvas/editor/paint_pass.cpp) --------------------------------
     // When off, every repaint is a full pass (kept for comparison).
     bool use_scene_cache = true;
-    // Drops the image of the static layers; refresh_view() calls it.
+    // Drops the image of the static layers and what is kept of the scene;
+    // refresh_view() calls it.
     void invalidate_scene_cache();
+    // Drops the image only (a change of the view).
+    void invalidate_scene_image();
     // Drops the image of the mode overlays only. A mode whose state changed
     // (a point picked, a preview shown) calls refresh_mode_view(): the scene
     // layers are not painted again; a change of the scene needs

@@ -100,7 +100,7 @@ void DrawingWidget::zoom_at_point(int direction, const QPoint& pos) {
     const korvel::ViewState after = korvel::wheel_zoom_step(*t, direction, pos.x(), pos.y());
     set_view_state(after);
     record_zoom(parent_window, this, before, after, true);
-    refresh_view();
+    refresh_view_only();
 }
 
 // Whether the image of the static layers is that of the current scene and
@@ -125,7 +125,7 @@ void DrawingWidget::zoom_in_view() {
         set_view_state(after);
         record_zoom(parent_window, this, before, after, false);
     }
-    refresh_view();
+    refresh_view_only();
 }
 
 void DrawingWidget::zoom_out_view() {
@@ -135,7 +135,7 @@ void DrawingWidget::zoom_out_view() {
         set_view_state(after);
         record_zoom(parent_window, this, before, after, false);
     }
-    refresh_view();
+    refresh_view_only();
 }
 
 void DrawingWidget::fit_to_content() {
@@ -197,7 +197,7 @@ void DrawingWidget::zoom_to_screen_rect(const QRect& rect) {
             window->set_last_command(
                 QStringLiteral("Показать в рамке"), [window] { window->menu_map_zoom_window(); }, true);
         }
-        refresh_view();
+        refresh_view_only();
     } catch (const std::exception& e) {
         std::printf("Error in zoom_to_screen_rect: %s\n", e.what());
         std::fflush(stdout);
@@ -240,5 +240,5 @@ void DrawingWidget::finish_pan() {
             std::make_unique<PanCommand>(this, pan_start_offset_x, pan_start_offset_y, offset_x, offset_y));
     }
     dragging = false;
-    refresh_view();  // the exact pass, uncovered edges included
+    refresh_view_only();  // the exact pass, uncovered edges included
 }

@@ -143,9 +143,14 @@ PaintContext make_paint_context(const DrawingWidget& widget) {
 
 bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_dark_theme; }
 
-void DrawingWidget::invalidate_scene_cache() {
+void DrawingWidget::invalidate_scene_image() {
     scene_cache_valid_ = false;
-    view_preview_ = false;  // the image may no longer be of this scene
+    overlay_cache_valid_ = false;
+    view_preview_ = false;
+}
+
+void DrawingWidget::invalidate_scene_cache() {
+    invalidate_scene_image();
     // The contours' boxes are always taken again; the triangles' and the
     // points' only when an edit did not say what it changed.
     if (scene_blocks_ && scene_blocks_patched_)
@@ -155,7 +160,6 @@ void DrawingWidget::invalidate_scene_cache() {
     scene_blocks_patched_ = false;
     extent_cache_.valid = false;  // the scene may have changed
     point_names_from_.valid = false;
-    overlay_cache_valid_ = false;
 }
 
 const korvel::SceneBlocks* DrawingWidget::scene_blocks() const {
