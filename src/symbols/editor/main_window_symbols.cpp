@@ -3,6 +3,7 @@
 // symbol" arms the deletion mode that suits the kinds on the plan.
 #include <QMessageBox>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "symbols/editor/symbol_modes.h"
@@ -12,14 +13,13 @@ namespace {
 
 using Handler = void (MainWindow::*)();
 
-void show_information(MainWindow& w, const SymbolText& title, const SymbolText& text) {
-    QMessageBox box(QMessageBox::Information, symbol_text(&w, title), symbol_text(&w, text), QMessageBox::Ok, &w);
-    w.run_message_box(box);
+void show_information(MainWindow& w, const korvel::Text3& title, const korvel::Text3& text) {
+    show_box(w, QMessageBox::Information, in_language(w, title), in_language(w, text));
 }
 
-void remember(MainWindow& w, const SymbolText& name, Handler handler) {
+void remember(MainWindow& w, const korvel::Text3& name, Handler handler) {
     w.set_last_command(
-        symbol_text(&w, name), [&w, handler] { (w.*handler)(); }, true);
+        in_language(w, name), [&w, handler] { (w.*handler)(); }, true);
 }
 
 void start_two_edge(MainWindow& w, TwoEdgeKind kind, void (DrawingWidget::*start)(), Handler self) {
@@ -38,7 +38,7 @@ void start_outline(MainWindow& w, OutlineKind kind, void (DrawingWidget::*start)
     remember(w, info.title, self);
 }
 
-constexpr SymbolText kDeleteTitle{"Удалить условный знак", "Delete symbol", "刪除符號"};
+constexpr korvel::Text3 kDeleteTitle{"Удалить условный знак", "Delete symbol", "刪除符號"};
 
 }  // namespace
 

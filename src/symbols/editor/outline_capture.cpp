@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "symbols/editor/symbol_modes.h"

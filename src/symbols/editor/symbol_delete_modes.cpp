@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
@@ -19,8 +20,8 @@ using korvel::DeleteMode;
 struct DeleteModeRow {
     SymbolDeleteKind kind;
     bool W::*flag;
-    DeleteMode mode;                   // the kinds tried, and their order
-    std::optional<SymbolText> status;  // the linear-symbol modes only
+    DeleteMode mode;                      // the kinds tried, and their order
+    std::optional<korvel::Text3> status;  // the linear-symbol modes only
 };
 
 // In the order of SymbolDeleteKind.
@@ -31,14 +32,14 @@ constexpr std::array<DeleteModeRow, 8> kDeleteModes = {{
     {SymbolDeleteKind::stone, &W::stone_delete_mode, DeleteMode::Stones, std::nullopt},
     {SymbolDeleteKind::lawn, &W::lawn_delete_mode, DeleteMode::Lawn, std::nullopt},
     {SymbolDeleteKind::cliff, &W::cliff_delete_mode, DeleteMode::Cliff,
-     SymbolText{"Удаление обрыва: ЛКМ — выбрать/удалить, ПКМ — выход.", "Delete cliff: LMB delete, RMB exit.",
-                "刪除懸崖：左鍵刪除，右鍵退出。"}},
+     korvel::Text3{"Удаление обрыва: ЛКМ — выбрать/удалить, ПКМ — выход.", "Delete cliff: LMB delete, RMB exit.",
+                   "刪除懸崖：左鍵刪除，右鍵退出。"}},
     {SymbolDeleteKind::rock, &W::rock_delete_mode, DeleteMode::Rock,
-     SymbolText{"Удаление скалы: ЛКМ — удалить, ПКМ — выход.", "Delete rock: LMB delete, RMB exit.",
-                "刪除岩石：左鍵刪除，右鍵退出。"}},
+     korvel::Text3{"Удаление скалы: ЛКМ — удалить, ПКМ — выход.", "Delete rock: LMB delete, RMB exit.",
+                   "刪除岩石：左鍵刪除，右鍵退出。"}},
     {SymbolDeleteKind::slope, &W::slope_delete_mode, DeleteMode::Slope,
-     SymbolText{"Удаление откоса: ЛКМ — удалить, ПКМ — выход.", "Delete slope: LMB delete, RMB exit.",
-                "刪除坡面：左鍵刪除，右鍵退出。"}},
+     korvel::Text3{"Удаление откоса: ЛКМ — удалить, ПКМ — выход.", "Delete slope: LMB delete, RMB exit.",
+                   "刪除坡面：左鍵刪除，右鍵退出。"}},
 }};
 
 static_assert(rows_in_kind_order(kDeleteModes));
@@ -50,7 +51,7 @@ void start_delete(W& w, SymbolDeleteKind kind) {
     w._deactivate_all_modes();
     w.*row.flag = true;
     w.setCursor(Qt::CrossCursor);
-    if (row.status) korvel_modes::show_status(w, symbol_text(w.parent_window, *row.status));
+    if (row.status) korvel_modes::show_status(w, in_language(w.parent_window, *row.status));
     w.refresh_view();
 }
 

@@ -4,33 +4,23 @@
 
 #include <QMenu>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
-
-QString symbol_text(const MainWindow* window, const SymbolText& text) {
-    const QString ru = QString::fromUtf8(text.ru);
-    return window ? window->_tr(ru, QString::fromUtf8(text.en), QString::fromUtf8(text.zh)) : ru;
-}
 
 korvel::PickView pick_view_of(const DrawingWidget& canvas) {
     return {canvas.current_transform(), static_cast<double>(canvas.width()), static_cast<double>(canvas.height()),
             canvas.view_state()};
 }
 
-std::function<void()> canvas_repaint(MainWindow& window) {
-    return [&window] {
-        if (window.drawing_widget) window.drawing_widget->refresh_view();
-    };
-}
-
-std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const SymbolText& third) {
+std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QPoint& pos, const korvel::Text3& third) {
     const MainWindow* window = canvas.parent_window;
     QMenu menu(&canvas);
     menu.setStyleSheet(korvel_modes::themed_menu_style_sheet(canvas.is_dark()));
-    QAction* undo = menu.addAction(symbol_text(window, kMenuUndo));
-    QAction* resume = menu.addAction(symbol_text(window, kMenuContinue));
-    QAction* last = menu.addAction(symbol_text(window, third));
+    QAction* undo = menu.addAction(in_language(window, kMenuUndo));
+    QAction* resume = menu.addAction(in_language(window, kMenuContinue));
+    QAction* last = menu.addAction(in_language(window, third));
     QAction* chosen = canvas.exec_menu(menu, pos);
     if (chosen == undo) return CaptureMenuEntry::undo;
     if (chosen == resume) return CaptureMenuEntry::resume;
@@ -40,17 +30,17 @@ std::optional<CaptureMenuEntry> run_capture_menu(DrawingWidget& canvas, const QP
 
 namespace {
 
-constexpr SymbolText kUpperSlopeText{
+constexpr korvel::Text3 kUpperSlopeText{
     "Постройте верхнюю бровку откоса: ЛКМ — выбирать точки, ПКМ — меню (Отменить/Продолжить/Завершить). "
     "Средняя кнопка — панорамирование.",
     "Build upper slope edge: LMB to pick points, RMB menu (Undo/Continue/Finish). MMB to pan.",
     "構建上邊緣：左鍵選點，右鍵菜單（撤銷/繼續/完成），中鍵平移。"};
-constexpr SymbolText kLowerSlopeText{
+constexpr korvel::Text3 kLowerSlopeText{
     "Постройте линию нижней бровки откоса: ЛКМ — выбирать точки, ПКМ — меню (Отменить/Продолжить/Завершить). "
     "Средняя кнопка — панорамирование.",
     "Build the lower slope edge: LMB to pick points, RMB menu (Undo/Continue/Finish). MMB to pan.",
     "建立下邊緣：左鍵選點，右鍵菜單（撤銷/繼續/完成），中鍵平移。"};
-constexpr SymbolText kFortifiedTitle{"Откос укрепленный", "Fortified slope", "已加固坡"};
+constexpr korvel::Text3 kFortifiedTitle{"Откос укрепленный", "Fortified slope", "已加固坡"};
 
 // In the order of TwoEdgeKind.
 constexpr std::array<TwoEdgeKindInfo, 4> kTwoEdgeInfo = {{
@@ -102,7 +92,7 @@ constexpr std::array<TwoEdgeKindInfo, 4> kTwoEdgeInfo = {{
 
 static_assert(rows_in_kind_order(kTwoEdgeInfo));
 
-constexpr SymbolText kMenuExit{"Выйти", "Exit", "退出"};
+constexpr korvel::Text3 kMenuExit{"Выйти", "Exit", "退出"};
 
 // In the order of OutlineKind.
 constexpr std::array<OutlineKindInfo, 5> kOutlineInfo = {{

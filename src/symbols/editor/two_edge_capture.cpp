@@ -7,6 +7,7 @@
 #include <array>
 #include <exception>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
@@ -43,7 +44,7 @@ void start_capture(W& w, TwoEdgeKind kind) {
     w.*row.flag = true;
     (w.*row.state).reset();
     w.setCursor(Qt::CrossCursor);
-    korvel_modes::show_status(w, symbol_text(w.parent_window, two_edge_info(kind).status));
+    korvel_modes::show_status(w, in_language(w.parent_window, two_edge_info(kind).status));
     w.refresh_view();
 }
 
@@ -62,12 +63,11 @@ void begin_lower_edge(W& w, TwoEdgeKind kind) {
     const TwoEdgeKindInfo& info = two_edge_info(kind);
     (w.*row_of(kind).state).state = "lower";
     korvel_modes::show_status(
-        w, symbol_text(w.parent_window, {"Постройте нижнюю бровку. ПКМ — меню.", "Build lower edge. RMB — menu.",
-                                         "建立下邊緣。右鍵菜單。"}));
+        w, in_language(w, korvel::Text3{"Постройте нижнюю бровку. ПКМ — меню.", "Build lower edge. RMB — menu.",
+                                        "建立下邊緣。右鍵菜單。"}));
     if (MainWindow* window = w.parent_window) {
-        QMessageBox box(QMessageBox::Information, symbol_text(window, info.lower_title),
-                        symbol_text(window, info.lower_text), QMessageBox::Ok, window);
-        window->run_message_box(box);
+        show_box(*window, QMessageBox::Information, in_language(window, info.lower_title),
+                 in_language(window, info.lower_text));
     }
     w.refresh_view();
 }
