@@ -11,12 +11,16 @@ QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cas
 
 }  // namespace
 
+QString in_language(korvel::Language lang, const korvel::Text3& text) { return QString::fromUtf8(text.in(lang)); }
+
+QString in_language(korvel::Language lang, const korvel::Tr3& text) { return qs(text.in(lang)); }
+
 QString in_language(const MainWindow* window, const korvel::Text3& text) {
-    return QString::fromUtf8(window ? text.in(window->current_language()) : text.ru);
+    return in_language(window ? window->current_language() : korvel::Language::Russian, text);
 }
 
 QString in_language(const MainWindow* window, const korvel::Tr3& text) {
-    return qs(window ? text.in(window->current_language()) : text.ru);
+    return in_language(window ? window->current_language() : korvel::Language::Russian, text);
 }
 
 QString in_language(const DrawingWidget& canvas, const korvel::Text3& text) {

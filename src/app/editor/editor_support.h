@@ -15,6 +15,9 @@
 class DrawingWidget;
 class MainWindow;
 
+// The text in a language.
+QString in_language(korvel::Language lang, const korvel::Text3& text);
+QString in_language(korvel::Language lang, const korvel::Tr3& text);
 // The text in the window's interface language; Russian without a window.
 QString in_language(const MainWindow* window, const korvel::Text3& text);
 QString in_language(const MainWindow* window, const korvel::Tr3& text);
