@@ -151,11 +151,8 @@ private:
     std::optional<AreaSymbol> held_;
 };
 
-// The display name of the kind's create and delete commands, and of the
-// area kind's add command.
-const char* linear_create_name(LinearKind kind);
-const char* linear_delete_name(LinearKind kind);
-const char* area_add_name(AreaKind kind);
+// The name of every area kind's delete command (the other names stand in
+// the kinds' rows, symbols/symbol_kinds.h).
 inline constexpr const char* kAreaDeleteName = "Удалить условный знак";
 
 }  // namespace korvel

@@ -12,11 +12,14 @@
 
 #include "model/scene.h"
 
-// The members of the families of look-alike modes, in the order of their
-// press-table rows.
-enum class TwoEdgeKind { cliff, rock, slope, slope_fort };
-enum class OutlineKind { forest, grass, lawn, stone, bush };
-enum class SymbolDeleteKind { forest, grass, bush, stone, lawn, cliff, rock, slope };
+// The members of the families of look-alike modes are the symbol kinds of
+// the core (symbols/symbol_kinds.h): a capture per linear and per area kind,
+// a symbol deletion per delete mode.
+namespace korvel {
+enum class LinearKind;
+enum class AreaKind;
+enum class DeleteMode;
+}  // namespace korvel
 
 // Boundary capture: the ring so far, in click order.
 struct BoundaryCaptureState {

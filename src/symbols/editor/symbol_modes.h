@@ -1,9 +1,9 @@
 #pragma once
-// What the symbol modes of the editor share: the texts of each kind's menu
-// command, capture and capture menu (one row per kind: the two families,
-// linear symbols between two edges and area symbols in an outline, share
-// one capture procedure each, and these rows are all that differs), the
-// capture menu itself, and the glue to the core's pickers and commands.
+// What the symbol modes of the editor share: the capture menu and the glue
+// to the core's pickers and commands. The two families, linear symbols
+// between two edges and area symbols in an outline, share one capture
+// procedure each; the kinds' texts stand in their rows of the core
+// (symbols/symbol_kinds.h).
 #include <QString>
 #include <array>
 #include <functional>
@@ -18,42 +18,10 @@ class DrawingWidget;
 class MainWindow;
 class QPoint;
 
-struct TwoEdgeKindInfo {
-    TwoEdgeKind kind;
-    korvel::Text3 title;        // the menu command's box and its name for repeat
-    korvel::Text3 upper_text;   // box shown before the upper edge is captured
-    korvel::Text3 status;       // status line while the upper edge is captured
-    korvel::Text3 lower_title;  // box shown when the upper edge is finished
-    korvel::Text3 lower_text;
-    // Cliffs and rocks take the same point again when it is clicked twice in
-    // a row; slopes ignore such a repeat.
-    bool takes_repeated_point;
-};
-
-struct OutlineKindInfo {
-    OutlineKind kind;
-    korvel::Text3 title;  // the menu command's box, its name for repeat
-    korvel::Text3 text;
-    korvel::Text3 third_item;  // the capture menu's leaving entry
-    int preview_rgb[3];        // pen of the capture in progress
-};
-
-// True when every row of a table indexed by a kind enum sits at the index
-// of its `kind`.
-template <class Table>
-constexpr bool rows_in_kind_order(const Table& table) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (static_cast<std::size_t>(table[i].kind) != i) return false;
-    return true;
-}
-
-const TwoEdgeKindInfo& two_edge_info(TwoEdgeKind kind);
-const OutlineKindInfo& outline_info(OutlineKind kind);
-
-// The items of every capture menu but the outline captures' third one.
+// The first two items of every capture menu (the third: kind_texts::kMenuFinish
+// or the area kind's `third_item`).
 inline constexpr korvel::Text3 kMenuUndo{"Отменить", "Undo", "撤銷"};
 inline constexpr korvel::Text3 kMenuContinue{"Продолжить", "Continue", "繼續"};
-inline constexpr korvel::Text3 kMenuFinish{"Завершить", "Finish", "完成"};
 
 // The capture menu at a widget position: Undo, Continue and `third`, in the
 // theme's style. The entry chosen, or nothing when the menu was closed.
