@@ -72,7 +72,7 @@ using DM = korvel::DeleteMode;
 
 // clang-format off
 //  #   mode                          flag                          left                                   middle  right
-const std::array<PressRow, 29> kPressTable = {{
+constexpr std::array<PressRow, 29> kPressTable = {{
     { 1, "rectangle deletion",        &W::delete_rect_mode,          at<&W::delete_rect_press>,             none,   run<&W::cancel_delete_rect_mode>},
     { 2, "boundary deletion",         &W::delete_contour_mode,       at<&W::delete_contour_press>,          none,   at<&W::show_delete_contour_context_menu>},
     { 3, "boundary capture",          &W::contour_selection_mode,    at<&W::contour_selection_press>,       pan,    at<&W::show_contour_context_menu>},
@@ -111,7 +111,7 @@ struct StopRow {
 };
 
 // Ended by _deactivate_all_modes, in this order; other modes stay on.
-const std::array<StopRow, 15> kDeactivateOrder = {{
+constexpr std::array<StopRow, 15> kDeactivateOrder = {{
     {&W::delete_rect_mode, &W::cancel_delete_rect_mode},
     {&W::delete_contour_mode, &W::stop_delete_contour_mode},
     {&W::contour_selection_mode, &W::exit_contour_selection_mode},
@@ -130,7 +130,7 @@ const std::array<StopRow, 15> kDeactivateOrder = {{
 }};
 
 // The modes that _deactivate_all_modes leaves on: with those it ends, every mode.
-const std::array<StopRow, 13> kModesLeftOn = {{
+constexpr std::array<StopRow, 13> kModesLeftOn = {{
     {&W::struct_line_active, &W::stop_struct_line_mode},
     {&W::struct_line_delete_active, &W::stop_delete_struct_line_mode},
     {&W::forest_delete_mode, &W::stop_delete_forest_mode},
@@ -147,11 +147,40 @@ const std::array<StopRow, 13> kModesLeftOn = {{
 }};
 
 // Escape ends the first of these that is on.
-const std::array<StopRow, 3> kEscapeOrder = {{
+constexpr std::array<StopRow, 3> kEscapeOrder = {{
     {&W::contour_selection_mode, &W::exit_contour_selection_mode},
     {&W::zoom_window_mode, &W::cancel_zoom_window},
     {&W::forest_contour_mode, &W::stop_forest_contour_mode},
 }};
+
+// How many rows of a stop list name the flag, and whether each of them
+// stops it with `stop` (null: any stop).
+template <std::size_t N>
+constexpr int rows_for(const std::array<StopRow, N>& list, bool W::*flag, void (W::*stop)() = nullptr) {
+    int n = 0;
+    for (const StopRow& row : list)
+        if (row.flag == flag) n += !stop || row.stop == stop ? 1 : 1000;
+    return n;
+}
+
+// Every mode of the press table is ended by exactly one of the two stop
+// lists, and those lists name no other flag; Escape ends a mode with the
+// same stop as the lists.
+constexpr bool stop_lists_cover_the_press_table() {
+    std::size_t modes = 0;
+    for (const PressRow& row : kPressTable) {
+        if (!row.flag) continue;
+        ++modes;
+        if (rows_for(kDeactivateOrder, row.flag) + rows_for(kModesLeftOn, row.flag) != 1) return false;
+    }
+    if (modes != kDeactivateOrder.size() + kModesLeftOn.size()) return false;
+    for (const StopRow& row : kEscapeOrder)
+        if (rows_for(kDeactivateOrder, row.flag, row.stop) + rows_for(kModesLeftOn, row.flag, row.stop) != 1)
+            return false;
+    return true;
+}
+static_assert(stop_lists_cover_the_press_table(),
+              "each mode of the press table belongs in exactly one of kDeactivateOrder and kModesLeftOn");
 
 void run_stop(W& w, const StopRow& row) { (w.*row.stop)(); }
 
