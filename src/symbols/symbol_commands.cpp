@@ -29,7 +29,7 @@ void insert_at(std::vector<T>& v, std::size_t index, const T& value) {
 
 LinearSymbolCreateCommand::LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      LinearSymbol symbol, std::function<void()> repaint)
-    : SymbolCommand(linear_info(kind).create_name, scene, project, std::move(repaint)),
+    : SceneCommand(linear_info(kind).create_name, scene, &project, std::move(repaint)),
       kind_(kind),
       symbol_(std::move(symbol)) {}
 
@@ -68,7 +68,7 @@ void LinearSymbolCreateCommand::undo() {
 
 LinearSymbolDeleteCommand::LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      std::size_t index, std::function<void()> repaint)
-    : SymbolCommand(linear_info(kind).delete_name, scene, project, std::move(repaint)), kind_(kind), index_(index) {}
+    : SceneCommand(linear_info(kind).delete_name, scene, &project, std::move(repaint)), kind_(kind), index_(index) {}
 
 std::string LinearSymbolDeleteCommand::class_name() const { return linear_info(kind_).delete_class; }
 
@@ -112,7 +112,7 @@ void LinearSymbolDeleteCommand::undo() {
 
 AreaSymbolAddCommand::AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
                                            std::function<void()> repaint)
-    : SymbolCommand(area_info(kind).title.ru, scene, project, std::move(repaint)),
+    : SceneCommand(area_info(kind).title.ru, scene, &project, std::move(repaint)),
       kind_(kind),
       area_(std::move(area)) {}
 
@@ -135,7 +135,7 @@ void AreaSymbolAddCommand::undo() {
 
 AreaSymbolDeleteCommand::AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
                                                  std::function<void()> repaint)
-    : SymbolCommand(kAreaDeleteName, scene, project, std::move(repaint)), kind_(kind), index_(index) {}
+    : SceneCommand(kAreaDeleteName, scene, &project, std::move(repaint)), kind_(kind), index_(index) {}
 
 std::string AreaSymbolDeleteCommand::class_name() const { return std::string("_Del") + area_info(kind_).class_word; }
 
