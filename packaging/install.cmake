@@ -16,7 +16,7 @@ configure_file(packaging/org.korvel.korvel.metainfo.xml.in
 install(FILES ${CMAKE_BINARY_DIR}/packaging/org.korvel.korvel.metainfo.xml DESTINATION share/metainfo)
 
 # Debian wants the copyright file and a compressed changelog in the package's
-# doc folder. The changelog's date follows SOURCE_DATE_EPOCH when it is set.
+# doc folder, and compressed manual pages. The changelog's date follows SOURCE_DATE_EPOCH when it is set.
 string(TIMESTAMP KORVEL_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 find_program(KORVEL_GZIP gzip)
@@ -24,6 +24,12 @@ if(KORVEL_GZIP)
   execute_process(COMMAND ${KORVEL_GZIP} -9nc ${CMAKE_BINARY_DIR}/packaging/changelog
     OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/korvel)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/korvel.1 packaging/korvel-batch.1)
+  foreach(_page korvel.1 korvel-batch.1)
+    execute_process(COMMAND ${KORVEL_GZIP} -9nc ${CMAKE_SOURCE_DIR}/packaging/${_page}
+      OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/${_page}.gz)
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/${_page}.gz DESTINATION share/man/man1)
+  endforeach()
 endif()
 install(FILES packaging/copyright DESTINATION share/doc/korvel)
 

@@ -20,12 +20,13 @@ for f in usr/bin/korvel usr/bin/korvel-batch \
     usr/share/korvel/icons_dark/open_file.svg \
     usr/share/applications/korvel.desktop usr/share/icons/hicolor/scalable/apps/korvel.svg \
     usr/share/metainfo/org.korvel.korvel.metainfo.xml \
-    usr/share/doc/korvel/copyright usr/share/doc/korvel/changelog.gz; do
+    usr/share/doc/korvel/copyright usr/share/doc/korvel/changelog.gz \
+    usr/share/man/man1/korvel.1.gz usr/share/man/man1/korvel-batch.1.gz; do
   grep -qxF "$f" <<<"$files" || fail "$f is not in the package"
 done
 extra=$(grep '^usr/bin/.' <<<"$files" | grep -vxE 'usr/bin/(korvel|korvel-batch)' || true)
 [ -z "$extra" ] || fail "unexpected files in usr/bin: $extra"
-outside=$(grep -vE '^(usr|usr/bin(/.*)?|usr/share|usr/share/(korvel|applications|icons|metainfo|doc)(/.*)?)$' <<<"$files" || true)
+outside=$(grep -vE '^(usr|usr/bin(/.*)?|usr/share|usr/share/(korvel|applications|icons|metainfo|doc|man)(/.*)?)$' <<<"$files" || true)
 [ -z "$outside" ] || fail "files outside the layout: $outside"
 
 # Control fields.
