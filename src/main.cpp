@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QSplashScreen>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "app/editor/command_line.h"

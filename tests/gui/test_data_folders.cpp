@@ -5,11 +5,12 @@
 // As root every folder is writable, so the read-only case skips there; CTest
 // runs these tests a second time as an ordinary user (run_as_user.sh), where
 // KORVEL_EXPECT_READ_ONLY makes the case fail instead of skipping.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDirIterator>
 #include <QSplashScreen>
 #include <QToolBar>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/editor/data_folders.h"
 #include "app/editor/startup.h"
@@ -84,10 +85,10 @@ TEST(DataFolder, TheUserFolderFollowsXdgDataHome) {
         QByteArray xdg;
         const char* folder;
     };
-    for (const Case& c : {Case{QByteArray(), "/home/surveyor/.local/share/korvel"},
-                          Case{"", "/home/surveyor/.local/share/korvel"},
-                          Case{"relative/data", "/home/surveyor/.local/share/korvel"},  // invalid: ignored
-                          Case{"/srv/xdg", "/srv/xdg/korvel"}}) {
+    for (const Case& c :
+         {Case{QByteArray(), "/home/surveyor/.local/share/korvel"}, Case{"", "/home/surveyor/.local/share/korvel"},
+          Case{"relative/data", "/home/surveyor/.local/share/korvel"},  // invalid: ignored
+          Case{"/srv/xdg", "/srv/xdg/korvel"}}) {
         const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
         EXPECT_EQ(korvel_shell::user_data_directory(), QString(c.folder)) << c.xdg.constData();
     }

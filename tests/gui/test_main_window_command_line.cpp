@@ -46,9 +46,9 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeAnyWindow) {
         const char* lang;
         const char* first_line;
     };
-    for (const Case& c : {Case{"C", "Usage: korvel [FILE.json]"}, Case{"en_GB.UTF-8", "Usage: korvel [FILE.json]"},
-                          Case{"ru_RU.UTF-8", "Использование: korvel [ФАЙЛ.json]"},
-                          Case{"zh_TW.UTF-8", "用法：korvel [文件.json]"}}) {
+    for (const Case& c :
+         {Case{"C", "Usage: korvel [FILE.json]"}, Case{"en_GB.UTF-8", "Usage: korvel [FILE.json]"},
+          Case{"ru_RU.UTF-8", "Использование: korvel [ФАЙЛ.json]"}, Case{"zh_TW.UTF-8", "用法：korvel [文件.json]"}}) {
         const ScopedEnv lang("LANG", c.lang);
         for (const char* option : {"--help", "-h"}) {
             const std::optional<QString> help = answer_without_window({"korvel", option});
@@ -133,7 +133,8 @@ TEST_F(CommandLineWindow, AFileArgumentOpensTheProjectOnceTheWindowIsShown) {
     splash.show();
     korvel_shell::open_when_shown(*w, &splash, plan);
     EXPECT_TRUE(w->scene.points.empty());  // nothing before the event loop turns
-    QTRY_COMPARE(boxes.size(), size_t(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+    ASSERT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(splash.isVisible());  // gone before the boxes of the opening
     // The project carries the English interface, taken over as it is read.
     EXPECT_EQ(boxes[0].title, QStringLiteral("Load complete"));
@@ -152,10 +153,12 @@ TEST_F(CommandLineWindow, ABadFileArgumentGetsTheLoadErrorBox) {
         make_window();
         w->show();
         korvel_shell::open_when_shown(*w, nullptr, dir.filePath(name));
-        QTRY_COMPARE(boxes.size(), size_t(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+        ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Ошибка загрузки")) << name.toStdString();
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить проект:\n"))) << boxes[0].text.toStdString();
+        EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Не удалось загрузить проект:\n")))
+            << boxes[0].text.toStdString();
         EXPECT_FALSE(w->project.is_open());
         EXPECT_TRUE(w->scene.points.empty());
     }

@@ -1,11 +1,11 @@
 #include "app/editor/data_folders.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
-
-#include <unistd.h>
 
 namespace korvel_shell {
 

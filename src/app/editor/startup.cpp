@@ -46,8 +46,8 @@ void apply_start_folders(const StartFolders& folders) {
 
 void enter_data_directory() {
     try {
-        apply_start_folders(choose_start_folders(QCoreApplication::applicationDirPath(), QDir::currentPath(),
-                                                 user_data_directory()));
+        apply_start_folders(
+            choose_start_folders(QCoreApplication::applicationDirPath(), QDir::currentPath(), user_data_directory()));
     } catch (...) {
     }
 }
