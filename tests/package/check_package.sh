@@ -61,6 +61,42 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/korvel
 [ "$out" = "korvel $version" ] || fail "korvel --version printed '$out'"
 "$root/usr/bin/korvel-batch" --help >/dev/null || fail "korvel-batch --help"
 
+# The unpacked program's folders, as an ordinary user: with the data folder
+# read-only the window's start creates Project/ in $XDG_DATA_HOME/korvel and
+# writes nothing into share/korvel; a writable copy keeps it beside its data.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
+  else
+    as_user=(skip)
+  fi
+fi
+start_window() {  # start_window PREFIX USERHOME: runs the window for a few seconds
+  timeout 4 "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$2" XDG_DATA_HOME="$2/data" QT_QPA_PLATFORM=offscreen \
+    "$1/usr/bin/korvel" >/dev/null 2>&1 || true
+}
+if [ "${as_user[0]:-}" = skip ]; then
+  echo "neither setpriv nor the user nobody: the start as an ordinary user is not checked"
+else
+  chmod 755 "$root"
+  home=$root/home
+  mkdir -p "$home"
+  [ "$(id -u)" -eq 0 ] && chown nobody "$home"
+  chmod -R a-w "$root/usr/share/korvel"
+  before=$(find "$root/usr/share/korvel" | sort)
+  start_window "$root" "$home"
+  [ -d "$home/data/korvel/Project" ] || fail "a read-only data folder: no Project/ in \$XDG_DATA_HOME/korvel"
+  [ "$(find "$root/usr/share/korvel" | sort)" = "$before" ] || fail "the start wrote into the read-only data folder"
+  chmod -R u+w "$root/usr/share/korvel"
+  portable=$root/portable
+  cp -r "$root/usr" "$portable.tmp" && mkdir -p "$portable" && mv "$portable.tmp" "$portable/usr"
+  [ "$(id -u)" -eq 0 ] && chown -R nobody "$portable/usr/share/korvel"
+  start_window "$portable" "$home/portable"
+  [ -d "$portable/usr/share/korvel/Project" ] || fail "a writable data folder: no Project/ beside the data"
+  [ ! -e "$home/portable/data/korvel" ] || fail "a writable data folder: the user's folder was used"
+fi
+
 if lintian --version >/dev/null 2>&1; then
   lintian --fail-on error "$deb" || fail "lintian reports errors"
 else
