@@ -37,25 +37,10 @@ std::optional<DeleteMode> choose_delete_mode(const Scene& s) {
 }
 
 std::span<const SymbolKind> delete_try_order(DeleteMode mode) {
-    switch (mode) {
-        case DeleteMode::Lawn:
-            return kLawnOrder;
-        case DeleteMode::Slope:
-            return kSlopeOrder;
-        case DeleteMode::Cliff:
-            return kCliffOrder;
-        case DeleteMode::Rock:
-            return kRockOrder;
-        case DeleteMode::Stones:
-            return kStonesOrder;
-        case DeleteMode::Bushes:
-            return kBushesOrder;
-        case DeleteMode::Grass:
-            return kGrassOrder;
-        case DeleteMode::Forest:
-            break;
-    }
-    return kForestOrder;
+    // In the order of DeleteMode.
+    static constexpr std::array<std::span<const SymbolKind>, 8> kOrders = {
+        kLawnOrder, kSlopeOrder, kCliffOrder, kRockOrder, kStonesOrder, kBushesOrder, kGrassOrder, kForestOrder};
+    return kOrders[static_cast<std::size_t>(mode)];
 }
 
 std::optional<std::size_t> pick_symbol(SymbolKind kind, const Scene& scene, const PickView& view, double x, double y) {
