@@ -1,7 +1,8 @@
-// The outline captures of the area symbols: forest, grass, lawn, stones and
-// bushes. One capture procedure, one row of the kinds table per symbol: its
-// flag and picked points on the canvas, its texts (symbol_modes.cpp), its
-// menu command for repeat and what records the closed ring.
+// The outline captures of the area symbols: forest, grass, bushes, lawn and
+// stones. One capture procedure, one row of the kinds table per symbol: its
+// flag and picked points on the canvas and its menu command for repeat; its
+// texts and its add command come from the kind's row in the core
+// (symbols/symbol_kinds.h).
 #include <array>
 #include <exception>
 

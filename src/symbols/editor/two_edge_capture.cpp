@@ -1,8 +1,8 @@
 // The captures of the linear symbols between an upper and a lower edge:
 // cliff, rock, unfortified and fortified slope. One capture procedure, one
-// row of the kinds table per symbol: its flag and state on the canvas, its
-// texts (symbol_modes.cpp), whether a repeated click counts, and what makes
-// the symbol and its create command once both edges are captured.
+// row of the kinds table per symbol: its flag and state on the canvas and
+// whether a repeated click counts; its texts, its strokes and its create
+// command come from the kind (symbols/symbol_kinds.h).
 #include <QMessageBox>
 #include <array>
 #include <exception>
