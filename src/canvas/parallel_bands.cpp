@@ -15,6 +15,7 @@ namespace korvel::raster {
 namespace {
 
 std::atomic<int> requested_threads{0};
+std::atomic<bool> split_small_layers{false};
 
 // One a core, at most 16, unless KORVEL_PAINT_THREADS names a count (1:
 // everything on the calling thread, for comparisons).
@@ -110,7 +111,10 @@ private:
 
 }  // namespace
 
-void set_paint_threads(int threads) { requested_threads.store(std::max(0, threads)); }
+void set_paint_threads(int threads, bool split_small) {
+    requested_threads.store(std::max(0, threads));
+    split_small_layers.store(split_small);
+}
 
 int paint_threads() {
     const int n = requested_threads.load();
@@ -127,11 +131,13 @@ void run_parallel(int count, const std::function<void(int)>& task) {
     Pool::instance().run(count, threads, task);
 }
 
-Bands::Bands(int image_height) : height(std::max(0, image_height)) {
+Bands::Bands(int image_height, std::size_t work, std::size_t per_band) : height(std::max(0, image_height)) {
     // Three bands a thread, so that a dense part of the plan does not keep
     // one thread busy while the others wait; at least 16 rows each.
     const int threads = paint_threads();
+    const std::size_t wanted = std::max<std::size_t>(1, work / std::max<std::size_t>(1, per_band));
     count = threads <= 1 ? 1 : std::clamp(height / 16, 1, 3 * threads);
+    if (!split_small_layers.load() && wanted < static_cast<std::size_t>(count)) count = static_cast<int>(wanted);
     rows = (height + count - 1) / std::max(1, count);
     if (rows == 0) rows = 1;
     count = std::max(1, (height + rows - 1) / rows);

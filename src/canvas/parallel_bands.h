@@ -15,7 +15,9 @@ namespace korvel::raster {
 // Threads the painters use: 0 (the default) means one per core, at most 16,
 // or the count in the environment variable KORVEL_PAINT_THREADS; 1 paints
 // everything on the calling thread.
-void set_paint_threads(int threads);
+// `split_small`: small layers are split into as many bands as large ones
+// (for tests that compare the bands with one thread).
+void set_paint_threads(int threads, bool split_small = false);
 int paint_threads();
 
 // Runs task(0) … task(count − 1), spread over the paint threads (the caller
@@ -26,7 +28,9 @@ void run_parallel(int count, const std::function<void(int)>& task);
 // Rows of an image of `height` rows split into bands.
 struct Bands {
     int height = 0, count = 1, rows = 0;  // rows of each band but the last
-    explicit Bands(int image_height);
+    // About one band for each `per_band` of `work` (items to draw), so that
+    // a small layer is not spread over threads that may be slow to come.
+    explicit Bands(int image_height, std::size_t work = ~std::size_t(0), std::size_t per_band = 1);
     int begin(int band) const { return band * rows; }
     int end(int band) const { return band + 1 == count ? height : (band + 1) * rows; }
     // The bands that rows y0 … y1 (inclusive, any reals) reach; first > last: none.

@@ -47,7 +47,7 @@ struct ParallelPass : CanvasTest {
     }
     // With `threads` paint threads; `blocks` off: every item looked at.
     QImage painted(int threads, bool cached, bool blocks = true) {
-        korvel::raster::set_paint_threads(threads);
+        korvel::raster::set_paint_threads(threads, true);
         canvas->use_scene_blocks = blocks;
         canvas->refresh_view();
         const QImage image = paint(cached);
@@ -84,7 +84,7 @@ TEST_F(ParallelPass, TrianglesChangedInPlaceAreDrawnWhereTheyWent) {
     auto& triangles = window->scene.tin_triangles;
     window->action_points->setChecked(false);
     window->action_contours->setChecked(false);
-    korvel::raster::set_paint_threads(3);
+    korvel::raster::set_paint_threads(3, true);
     paint(true);  // the runs built for the fitted view
     // A triangle of a run that lies far from where it goes.
     const std::size_t far = triangles.size() - 9;

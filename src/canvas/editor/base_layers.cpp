@@ -165,7 +165,7 @@ void DrawingWidget::draw_points_in_bands(CoverageBlitter& blitter, const PaintCo
         }
         blitter.note_into(nullptr);
     }
-    const raster::Bands bands(pixels.height);
+    const raster::Bands bands(pixels.height, points.size(), 2048);
     const raster::Chunks chunks(points.size(), 2048);
     struct Pending {
         std::uint32_t point;

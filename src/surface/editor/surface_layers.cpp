@@ -144,7 +144,7 @@ void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels,
     namespace raster = korvel::raster;
     const korvel::ViewTransform& t = *ctx.transform;
     const auto& triangles = ctx.scene->tin_triangles;
-    const raster::Bands bands(pixels.height);
+    const raster::Bands bands(pixels.height, triangles.size(), 8192);
     const raster::Chunks chunks(triangles.size(), 4096);
     // Kept between passes (the calling thread's own); the tasks reach them
     // through these references.
@@ -569,7 +569,9 @@ void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pi
             part.vertices.insert(part.vertices.end(), s.begin(), s.end());
         }
     });
-    const raster::Bands bands(pixels.height);
+    std::size_t vertices = 0;
+    for (const Chunk& part : parts) vertices += part.vertices.size();
+    const raster::Bands bands(pixels.height, vertices, 4096);
     raster::run_parallel(bands.count, [&](int band) {
         const int top = bands.begin(band), bottom = bands.end(band);
         ContourPainter lines(pixels.band(top, bottom), index_pen, ordinary_pen);
