@@ -140,9 +140,11 @@ void DrawingWidget::zoom_out_view() {
 
 void DrawingWidget::fit_to_content() {
     const bool current = image_current(*this);
+    // The scene may have changed (a project opened): what is kept of it
+    // goes first, and the extent taken for the fit is kept for the frames.
+    refresh_view();
     const auto extent = points_extent();
     set_view_state(korvel::fit_view(extent, width(), height()));
-    refresh_view();
     if (current) begin_view_preview();
 }
 
