@@ -4,8 +4,7 @@
 
 namespace korvel {
 
-void BlockBoxes::build_blocks(std::size_t n, const void* context,
-                              void (*add)(const void*, std::size_t, WorldBox&)) {
+void BlockBoxes::build_blocks(std::size_t n, const void* context, void (*add)(const void*, std::size_t, WorldBox&)) {
     items_ = n;
     boxes_.assign((n + kBlock - 1) / kBlock, WorldBox{});
     const int blocks = static_cast<int>(boxes_.size());
