@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/language.h"
+#include "model/io/column_import.h"
 
 namespace korvel::batch {
 
@@ -19,6 +20,9 @@ struct Request {
     std::optional<std::string> scale, interval, index_step;
     // export: the files to write, any of them.
     std::optional<std::string> dxf, pdf, geojson, obj;
+    // import: the column order and its options (--columns and the options
+    // that go with it); without it the file is read as the text import does.
+    std::optional<ColumnImportOptions> columns;
     bool hull = false;
     bool help = false;
     Language lang = Language::Russian;

@@ -18,6 +18,7 @@
 
 #include "app/language.h"
 #include "model/command.h"
+#include "model/io/column_import.h"
 #include "model/scene.h"
 
 class DrawingWidget;
@@ -55,6 +56,9 @@ public:
     int cross_cursor_size = 15;
     QString language = QStringLiteral("Русский");
     QTimer* autosave_timer = nullptr;
+    // The last options of the import with a chosen column order (none until
+    // it has been used).
+    std::optional<korvel::ColumnImportOptions> column_import_options;
 
     // ---- Command history (app/editor/main_window_history.cpp) --------------------
     korvel::CommandHistory history;  // undo_stack, redo_stack
@@ -190,6 +194,7 @@ public:
     // ---- Point import (model/editor/main_window_import.cpp) -----------------------
     void load_points_from_txt();
     void menu_points_load_dxf();
+    void menu_points_import_columns();  // model/editor/main_window_import_columns.cpp
 
     // ---- Point editing, surface, symbols, export (their folders) ----------
     void menu_points_create_new();
