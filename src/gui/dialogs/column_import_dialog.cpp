@@ -245,7 +245,9 @@ void ColumnImportDialog::update_preview() {
 
 void ColumnImportDialog::fill_table() {
     preview_table->setRowCount(static_cast<int>(result_.preview.size()));
+    // Bad rows carry their own colours, readable whatever the table's are.
     const QColor bad_background = dark_ ? QColor(0x6a, 0x24, 0x24) : QColor(0xff, 0xd8, 0xd8);
+    const QColor bad_text = dark_ ? QColor(0xff, 0xff, 0xff) : QColor(0x00, 0x00, 0x00);
     for (int i = 0; i < static_cast<int>(result_.preview.size()); ++i) {
         const korvel::ColumnRow& row = result_.preview[i];
         const bool good = row.problem == RowProblem::None;
@@ -265,7 +267,10 @@ void ColumnImportDialog::fill_table() {
         for (int c = 0; c < 7; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c >= NorthColumn && c <= HeightColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!good) item->setBackground(bad_background);
+            if (!good) {
+                item->setBackground(bad_background);
+                item->setForeground(bad_text);
+            }
             if (good && c == NameColumn && row.fields[0].empty()) {
                 QFont f = item->font();
                 f.setItalic(true);

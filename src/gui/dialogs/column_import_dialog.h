@@ -6,7 +6,7 @@
 // file, both updated at every change.
 //
 //   ColumnImportDialog d(this, current_language(), is_dark_theme, bytes, "survey.csv", scene.points, options);
-//   if (d.exec() == QDialog::Accepted) { d.options(); d.result().points; ... }
+//   if (d.exec() == QDialog::Accepted) { d.options(); d.reading().points; ... }
 //
 // The result is the core reader's own (model/io/column_import.h) for the
 // options shown, with the unnamed rows already named after `existing`: the
@@ -39,7 +39,7 @@ public:
 
     korvel::ColumnImportOptions options() const;
     void set_options(const korvel::ColumnImportOptions& options);
-    const korvel::ColumnImportResult& result() const { return result_; }
+    const korvel::ColumnImportResult& reading() const { return result_; }
 
     QComboBox* preset_combo = nullptr;  // the presets, then "custom order"
     QSpinBox* column_count = nullptr;

@@ -51,7 +51,7 @@ void MainWindow::menu_points_import_columns() {
     save_settings();
 
     // The dialog's own reading: the rows it previewed, named after the plan.
-    const korvel::ColumnImportResult& read = dialog.result();
+    const korvel::ColumnImportResult& read = dialog.reading();
     if (read.points.empty()) {
         show_box(*this, QMessageBox::Warning, _tr("Предупреждение", "Warning", "警告"),
                  _tr("В файле нет ни одной верной строки", "The file has no good row", "文件中沒有正確的行"));
