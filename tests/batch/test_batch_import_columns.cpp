@@ -3,7 +3,7 @@
 // the arguments that go with --columns.
 #include "batch_process.h"
 #include "model/io/column_import.h"
-#include "model/project_document.h"
+#include "app/project_document.h"
 
 namespace fs = std::filesystem;
 

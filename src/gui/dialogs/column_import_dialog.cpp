@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gui/dialogs/dialog_support.h"
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 using korvel::ColumnImportOptions;
 using korvel::ColumnRole;

@@ -23,7 +23,7 @@
 
 #include "app/language.h"
 #include "model/point.h"
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 namespace korvel {
 
