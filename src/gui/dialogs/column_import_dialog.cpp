@@ -86,7 +86,7 @@ void ColumnImportDialog::build() {
     separator_combo->addItem(tr3("авто", "auto", "自動"), static_cast<int>(FieldSeparator::Auto));
     separator_combo->addItem(tr3("запятая", "comma", "逗號"), static_cast<int>(FieldSeparator::Comma));
     separator_combo->addItem(tr3("точка с запятой", "semicolon", "分號"), static_cast<int>(FieldSeparator::Semicolon));
-    separator_combo->addItem(tr3("табуляция", "tab", "定位符"), static_cast<int>(FieldSeparator::Tab));
+    separator_combo->addItem(tr3("табуляция", "tab", "製表符"), static_cast<int>(FieldSeparator::Tab));
     separator_combo->addItem(tr3("пробелы", "blanks", "空白"), static_cast<int>(FieldSeparator::Blanks));
     decimal_combo = new QComboBox(this);
     decimal_combo->addItem(tr3("точка", "point", "小數點"), 0);
