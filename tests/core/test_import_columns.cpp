@@ -3,7 +3,9 @@
 // numbers, the preview agreeing with the import, names for unnamed rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,82 @@ TEST(ImportColumns, TableOfFiles) {
             EXPECT_EQ(r.bad[i].column, c.bad[i].column);
         }
     }
+}
+
+// Every preset under every separator, with a decimal point and a decimal
+// comma, LF and CR LF: the same survey written in that layout reads back the
+// same, with the separator given and found.
+TEST(ImportColumns, EveryPresetUnderEverySeparator) {
+    struct Survey {
+        const char* name;
+        double north, east, height;
+        const char* code;
+    };
+    const Survey survey[] = {{"101", 5432100.25, 6789000.5, 101.5, "fence"},
+                             {"rp 2", 5432101.0, 6789001.125, -2.75, "well, old"},
+                             {"3", 5432102.5, 6789002.0, 0.0, ""}};
+    const std::pair<FieldSeparator, const char*> separators[] = {{FieldSeparator::Comma, ","},
+                                                                 {FieldSeparator::Semicolon, ";"},
+                                                                 {FieldSeparator::Tab, "\t"},
+                                                                 {FieldSeparator::Blanks, "  "}};
+    auto number = [](double v, bool comma, bool quote) {
+        std::string t = std::to_string(v);
+        if (comma) std::replace(t.begin(), t.end(), '.', ',');
+        return quote ? "\"" + t + "\"" : t;
+    };
+    for (const char* preset : korvel::kColumnPresets)
+        for (const auto& [separator, sep] : separators)
+            for (bool decimal_comma : {false, true})
+                for (const char* eol : {"\n", "\r\n"}) {
+                    // A decimal comma under comma separators only in quotes; the
+                    // separator is then given, as Auto never takes the comma.
+                    const bool quote_numbers = separator == FieldSeparator::Comma && decimal_comma;
+                    std::string file = std::string("Header") + eol;
+                    for (const Survey& p : survey) {
+                        std::string row;
+                        for (const char* c = preset; *c; ++c) {
+                            std::string field;
+                            switch (*c) {
+                                case 'P':
+                                    field = "\"" + std::string(p.name) + "\"";
+                                    break;
+                                case 'N':
+                                    field = number(p.north, decimal_comma, quote_numbers);
+                                    break;
+                                case 'E':
+                                    field = number(p.east, decimal_comma, quote_numbers);
+                                    break;
+                                case 'Z':
+                                    field = number(p.height, decimal_comma, quote_numbers);
+                                    break;
+                                case 'D':
+                                    field = "\"" + std::string(p.code) + "\"";
+                                    break;
+                            }
+                            row += (row.empty() ? "" : sep) + field;
+                        }
+                        file += row + eol;
+                    }
+                    for (FieldSeparator given : {separator, FieldSeparator::Auto}) {
+                        if (quote_numbers && given == FieldSeparator::Auto) continue;
+                        SCOPED_TRACE(std::string(preset) + " " + korvel::separator_key(separator) +
+                                     (decimal_comma ? " decimal comma" : "") + (eol[1] ? " CR LF" : "") +
+                                     (given == FieldSeparator::Auto ? " found" : " given"));
+                        ColumnImportOptions o = opts(preset, given, decimal_comma, 1);
+                        auto r = korvel::read_point_columns(korvel::decode_column_file(file, o.encoding), o);
+                        EXPECT_EQ(r.separator, separator);
+                        ASSERT_EQ(r.bad_rows, 0u);
+                        ASSERT_EQ(r.points.size(), 3u);
+                        const bool named = preset[0] == 'P', described = std::strchr(preset, 'D') != nullptr;
+                        for (size_t i = 0; i < 3; ++i) {
+                            EXPECT_EQ(r.points[i]->name, named ? survey[i].name : "");
+                            EXPECT_DOUBLE_EQ(r.points[i]->north, survey[i].north);
+                            EXPECT_DOUBLE_EQ(r.points[i]->east, survey[i].east);
+                            EXPECT_DOUBLE_EQ(r.points[i]->height, survey[i].height);
+                            EXPECT_EQ(r.points[i]->annotation, described ? survey[i].code : "");
+                        }
+                    }
+                }
 }
 
 // The preview is the import's own first rows: each good preview row holds
