@@ -46,8 +46,9 @@ public:
     // When set, the canvas's context menus are handed to it (fully built)
     // instead of being run; it returns the chosen action or null.
     std::function<QAction*(QMenu&)> context_menu_hook;
-    // When set, the modal dialogs of the canvas's modes are handed to it
-    // (fully set up) instead of being run; it returns the result code.
+    // When set, the modal dialogs of the canvas's modes and of the column
+    // import are handed to it (fully set up) instead of being run; it
+    // returns the result code.
     std::function<int(QDialog&)> dialog_hook;
 
     // ---- Settings (app/editor/main_window_settings.cpp) --------------------------
