@@ -142,6 +142,9 @@ TEST_F(BatchColumns, ArgumentsThatGoWithColumns) {
     auto dxf = run_batch("import " + q(write("d.dxf", "0\nEOF\n")) + " -o " + q(dir / "d.json") + " --columns PNEZ");
     EXPECT_EQ(dxf.status, 2);
     EXPECT_FALSE(fs::exists(dir / "d.json"));
+    auto help = run_batch("import --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--columns ORDER"), std::string::npos) << help.out;
     for (const char* ok : {"--columns PNEZ --separator ,", "--columns PNEZ --separator tab",
                            "--columns PNEZ --encoding UTF-8", "--columns PNEZ --skip 0"}) {
         auto r = run_batch(head + ok);
