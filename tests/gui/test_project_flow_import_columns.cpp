@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "canvas/editor/drawing_widget.h"
 #include "gui/dialogs/column_import_dialog.h"
 #include "look_support.h"
 #include "test_project_flow_fixture.h"
@@ -112,6 +113,11 @@ TEST_F(ImportColumns, TheDialogFollowsTheOptionsAndOkImportsWhatItShowed) {
     ASSERT_TRUE(w->last_command_name);
     EXPECT_EQ(*w->last_command_name, "Import with column order");
     EXPECT_TRUE(w->project.project_dirty);
+    // The repeat entry follows the interface language.
+    EXPECT_EQ(DrawingWidget::display_command_name(*w->last_command_name, w.get()), "Import with column order");
+    w->language = "中國人";
+    EXPECT_EQ(DrawingWidget::display_command_name(*w->last_command_name, w.get()), "按列順序導入");
+    w->language = "English";
 
     // The options are kept in the settings file under their own key.
     const QByteArray settings = read("korvel_settings.json");

@@ -58,6 +58,7 @@ const Tr3Text kDisplayNames[] = {
     {"Построить/Перестроить TIN-поверхность", "Build/Rebuild TIN surface", "構建/重建 TIN 表面"},
     {"Удалить TIN", "Delete TIN", "刪除 TIN"},
     {"Удалить условный знак", "Delete symbol", "刪除符號"},
+    {"Импорт с выбором столбцов", "Import with column order", "按列順序導入"},
 };
 
 QString tr3(const MainWindow* window, const Tr3Text& t) {
