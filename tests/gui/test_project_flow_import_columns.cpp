@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/settings_file.h"
 #include "canvas/editor/drawing_widget.h"
 #include "gui/dialogs/column_import_dialog.h"
 #include "look_support.h"
@@ -189,6 +190,26 @@ TEST_F(ImportColumns, AnOrderWithoutACoordinateOrAFileWithoutAGoodRowCannotBeImp
     w->menu_points_import_columns();
     EXPECT_TRUE(w->scene.points.empty());
     EXPECT_TRUE(w->history.undo_stack.empty());
+}
+
+// A settings file without the import's options is written back byte for
+// byte; one with them keeps them through a run that does not import.
+TEST_F(ImportColumns, SettingsFilesKeepTheirBytes) {
+    korvel::AppSettings plain;
+    plain.language = "English";
+    const std::string without = korvel::settings_to_json(plain);
+    korvel::AppSettings with = plain;
+    with.column_import = korvel::ColumnImportOptions{};
+    with.column_import->columns = "ENZ";
+    with.column_import->separator = korvel::FieldSeparator::Tab;
+    const std::string kept = korvel::settings_to_json(with);
+    for (const std::string& text : {without, kept}) {
+        write("korvel_settings.json", QByteArray::fromStdString(text));
+        auto window = std::make_unique<MainWindow>();
+        EXPECT_EQ(window->column_import_options.has_value(), text == kept);
+        window->save_settings();
+        EXPECT_EQ(read("korvel_settings.json").toStdString(), text);
+    }
 }
 
 TEST_F(ImportColumns, NeedsAProjectAndAReadableFile) {
