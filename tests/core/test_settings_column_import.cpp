@@ -2,6 +2,10 @@
 // once there are options, read back whole, files without it as before, and
 // unusable values that keep the import's defaults.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/settings_file.h"
 
@@ -114,4 +118,29 @@ TEST(SettingsColumnImport, ARepeatedSectionReplacesTheEarlierOne) {
     ASSERT_TRUE(s.column_import);
     EXPECT_EQ(s.column_import->columns, "PENZ");
     EXPECT_EQ(s.column_import->skip_lines, 0);
+}
+
+// Python's json module reads the file with the section and writes the same
+// text back (4-space indentation, the members in their order, non-ASCII as is).
+TEST(SettingsColumnImport, PythonReadsAndWritesTheSameText) {
+    namespace fs = std::filesystem;
+    if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    AppSettings s;
+    s.autosave_path = "C:/Проекты";
+    s.column_import = ColumnImportOptions{};
+    s.column_import->columns = "P-NEZ-D";
+    s.column_import->decimal_comma = true;
+    s.column_import->encoding = korvel::ImportEncoding::Utf8;
+    const fs::path file =
+        fs::temp_directory_path() / ("korvel_settings_import_" + std::to_string(::getpid()) + ".json");
+    ASSERT_EQ(korvel::save_settings_file(file, s), "");
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import json,sys; t=open(sys.argv[1],encoding='utf-8').read(); d=json.loads(t); "
+        "c=d['column_import']; ok=json.dumps(d,indent=4,ensure_ascii=False)==t and list(d)==['application',"
+        "'global_settings','column_import'] and c=={'columns':'P-NEZ-D','separator':'auto','decimal_comma':True,"
+        "'skip_lines':0,'encoding':'utf-8'}; sys.exit(0 if ok else 3)\" " +
+        file.string();
+    const int status = std::system(cmd.c_str());
+    fs::remove(file);
+    EXPECT_EQ(status, 0);
 }
