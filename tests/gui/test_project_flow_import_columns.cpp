@@ -272,4 +272,25 @@ TEST(ColumnImportLook, BadRowsStandOutInBothThemes) {
         }
 }
 
+// Options the role boxes cannot show (a hand-edited settings file) give way
+// to the default order; the other options are kept.
+TEST(ColumnImportOptionsShown, AnOrderThatCannotBeShownGivesWayToTheDefault) {
+    const korvel::PointList none;
+    for (const char* columns : {"PNE", "------------NEZP-", "PNEZX"}) {
+        korvel::ColumnImportOptions o;
+        o.columns = columns;
+        o.skip_lines = 1;
+        o.separator = korvel::FieldSeparator::Semicolon;
+        ColumnImportDialog d(nullptr, korvel::Language::English, false, kPenzd.toStdString(), "field.csv", none, o);
+        EXPECT_EQ(d.options().columns, "PNEZD") << columns;
+        EXPECT_EQ(d.options().skip_lines, 1);
+        EXPECT_EQ(d.options().separator, korvel::FieldSeparator::Semicolon);
+    }
+    korvel::ColumnImportOptions wide;
+    wide.columns = "-----------NEZP-";  // sixteen columns: shown
+    ColumnImportDialog d(nullptr, korvel::Language::English, false, kPenzd.toStdString(), "field.csv", none, wide);
+    EXPECT_EQ(d.options().columns, wide.columns);
+    EXPECT_EQ(d.preset_combo->currentText(), "Custom order");
+}
+
 }  // namespace

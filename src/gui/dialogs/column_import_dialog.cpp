@@ -157,7 +157,10 @@ ColumnImportOptions ColumnImportDialog::options() const {
 
 void ColumnImportDialog::set_options(const ColumnImportOptions& o) {
     updating_ = true;
-    show_roles(korvel::parse_column_order(o.columns) ? o.columns : ColumnImportOptions{}.columns);
+    // An order the role boxes cannot show (a hand-edited settings file) gives
+    // way to the default one.
+    const bool shown = o.columns.size() <= kMaxColumns && korvel::parse_column_order(o.columns);
+    show_roles(shown ? o.columns : ColumnImportOptions{}.columns);
     separator_combo->setCurrentIndex(std::max(0, separator_combo->findData(static_cast<int>(o.separator))));
     decimal_combo->setCurrentIndex(o.decimal_comma ? 1 : 0);
     skip_input->setValue(o.skip_lines);
