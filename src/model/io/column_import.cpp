@@ -199,9 +199,6 @@ RowProblem read_number(std::string_view f, bool decimal_comma, double& value) {
 
 // ---- The layout of a row ------------------------------------------------------------
 
-constexpr ColumnRole kFieldRoles[5] = {ColumnRole::Name, ColumnRole::North, ColumnRole::East, ColumnRole::Height,
-                                       ColumnRole::Description};
-
 struct Layout {
     int column[5] = {-1, -1, -1, -1, -1};  // by field index
     // The columns a good row must have, in column order (name and
