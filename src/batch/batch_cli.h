@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
 #include "model/io/column_import.h"
+#include "model/language.h"
 
 namespace korvel::batch {
 

@@ -16,9 +16,9 @@
 #include <functional>
 #include <optional>
 
-#include "app/language.h"
 #include "model/command.h"
 #include "model/io/column_import.h"
+#include "model/language.h"
 #include "model/scene.h"
 
 class DrawingWidget;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/io/column_import.h"
 
 class QComboBox;

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/point.h"
 #include "model/io/text_decoding.h"
 
