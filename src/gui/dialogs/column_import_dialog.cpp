@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/editor/editor_support.h"
 #include "gui/dialogs/dialog_support.h"
 #include "model/io/number_format.h"
 
@@ -42,12 +43,10 @@ ColumnImportDialog::ColumnImportDialog(QWidget* parent, korvel::Language languag
 }
 
 QString ColumnImportDialog::tr3(const char* ru, const char* en, const char* zh) const {
-    return QString::fromUtf8(language_ == korvel::Language::English   ? en
-                             : language_ == korvel::Language::Chinese ? zh
-                                                                      : ru);
+    return in_language(language_, korvel::Text3{ru, en, zh});
 }
 
-QString ColumnImportDialog::text_of(const korvel::Tr3& t) const { return q(t.in(language_)); }
+QString ColumnImportDialog::text_of(const korvel::Tr3& t) const { return in_language(language_, t); }
 
 void ColumnImportDialog::build() {
     resize(960, 640);

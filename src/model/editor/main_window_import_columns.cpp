@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "gui/dialogs/column_import_dialog.h"
@@ -10,11 +11,6 @@
 #include "model/point_import.h"
 
 namespace {
-
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
 
 QString line_text(const korvel::ColumnRow& row, korvel::Language lang) {
     QString text = QString::fromStdString(row.text);
