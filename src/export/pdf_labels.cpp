@@ -100,6 +100,32 @@ bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
     return true;
 }
 
+double LabelWriter::advance(std::string_view raw) {
+    std::string scratch;
+    const std::string_view text = valid_utf8(raw, scratch);
+    if (latin_) {
+        double w = 0.0;
+        bool all = true;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c >= 128 || !known_[c]) {
+                all = false;
+                break;
+            }
+            w += advance_[c];
+        }
+        if (all) return w;
+    }
+    bool latin_has_all = latin_font_ != nullptr;
+    if (latin_has_all)
+        for_each_char(text, [&](gunichar c) { latin_has_all = latin_has_all && pango_font_has_char(latin_font_, c); });
+    pango_layout_set_font_description(layout_, latin_has_all ? desc_ : wide_desc_);
+    pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    int width = 0, height = 0;
+    pango_layout_get_size(layout_, &width, &height);
+    return width / static_cast<double>(PANGO_SCALE);
+}
+
 void LabelWriter::draw(double x, double y, std::string_view raw) {
     if (raw.empty()) return;
     std::string scratch, line;

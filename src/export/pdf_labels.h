@@ -27,6 +27,8 @@ public:
 
     // The text with the left end of its base line at device (x, y).
     void draw(double x, double y, std::string_view text);
+    // How far the text advances, in device units.
+    double advance(std::string_view text);
 
 private:
     bool draw_ascii(double x, double y, std::string_view text);
