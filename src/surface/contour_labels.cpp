@@ -190,7 +190,7 @@ ContourLabels place_contour_labels(const Scene& scene, const ContourLabelSetting
         if (!c.thick || !std::isfinite(c.elevation)) continue;
         const std::string text = contour_label_text(c.elevation, decimals);
         const double w = estimated_text_width(text, h);
-        const double half = w / 2 + 0.3 * h;
+        const double half = w / 2 + 0.5 * h;  // as gap_half_length
         for (std::size_t j = 0; j < c.polylines.size(); ++j) {
             const Polyline& line = c.polylines[j];
             if (line.size() < 2) continue;

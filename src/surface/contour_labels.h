@@ -52,7 +52,7 @@ struct ContourLabels {
     std::vector<ContourLabel> labels;
     // Half the length and half the height of the rectangle in which the
     // line is interrupted under a label, and that no other label enters.
-    double gap_half_length(const ContourLabel& l) const { return l.width / 2 + 0.3 * text_height; }
+    double gap_half_length(const ContourLabel& l) const { return l.width / 2 + 0.5 * text_height; }
     double gap_half_height() const { return 0.7 * text_height; }
 };
 

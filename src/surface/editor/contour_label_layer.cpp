@@ -1,5 +1,7 @@
 // Layer 28, second row: the heights of the index contours along the lines,
-// in the index contours' colour, at the DXF text height in world units.
+// at the DXF text height in world units: in the index contours' grey in the
+// light theme, and in the lighter contour grey in the dark theme, where the
+// index grey hardly stands out from the background.
 #include "surface/editor/contour_label_layer.h"
 
 #include <QFont>
@@ -40,7 +42,7 @@ void DrawingWidget::draw_contour_labels(QPainter& painter, const PaintContext& c
     const double digit_height = metrics.tightBoundingRect(QStringLiteral("0123456789")).height();
     const double k = labels.text_height * scale / (digit_height > 0 ? digit_height : 46.0);
     painter.setFont(font);
-    painter.setPen(QColor(80, 80, 80));
+    painter.setPen(ctx.dark ? QColor(150, 150, 150) : QColor(80, 80, 80));
     const double reach = 2.0 * labels.text_height * scale;
     for (const korvel::ContourLabel& l : labels.labels) {
         const double x = t.screen_x(l.east), y = t.screen_y(l.north);
