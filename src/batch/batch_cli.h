@@ -3,6 +3,7 @@
 // runs it. Everything the tool computes goes through the same core calls as
 // the editor's menu handlers; this layer only parses, reports and writes.
 #include <iosfwd>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace korvel::batch {
 
 struct Request {
-    std::string command;  // import, boundary, tin, info, export, plan
+    std::string command;  // import, boundary, tin, info, export, volume, plan
     std::string input;    // FILE or PROJECT.json
     std::optional<std::string> output;
     std::optional<std::string> name;
@@ -22,6 +23,9 @@ struct Request {
     // plan: the paper and its orientation (the scale is `scale`).
     std::optional<std::string> paper;
     bool landscape = false;
+    // volume: the reference level as typed, and the boundary counted from 1.
+    std::optional<std::string> level;
+    std::optional<std::size_t> boundary;
     bool hull = false;
     bool help = false;
     Language lang = Language::Russian;
