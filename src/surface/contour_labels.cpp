@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "model/number_format.h"
 #include "surface/contour_label_boxes.h"
 #include "surface/elevation_contours.h"
 
