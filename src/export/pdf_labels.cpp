@@ -85,6 +85,17 @@ bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= 128 || !known_[c]) return false;
     }
+    if (gathering_) {
+        double pen = x;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            glyphs_.push_back({glyph_[c], pen, y});
+            clusters_.push_back({1, 1});
+            pen += advance_[c];
+        }
+        gathered_.append(text);
+        return true;
+    }
     glyphs_.resize(text.size());
     clusters_.assign(text.size(), cairo_text_cluster_t{1, 1});
     double pen = x;
@@ -98,6 +109,24 @@ bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
                            static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
                            cairo_text_cluster_flags_t(0));
     return true;
+}
+
+void LabelWriter::begin_run() {
+    end_run();
+    gathering_ = true;
+}
+
+void LabelWriter::end_run() {
+    gathering_ = false;
+    if (glyphs_.empty() || gathered_.empty()) {
+        glyphs_.clear(), clusters_.clear(), gathered_.clear();
+        return;
+    }
+    cairo_set_scaled_font(cr_, latin_);
+    cairo_show_text_glyphs(cr_, gathered_.data(), static_cast<int>(gathered_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                           cairo_text_cluster_flags_t(0));
+    glyphs_.clear(), clusters_.clear(), gathered_.clear();
 }
 
 double LabelWriter::advance(std::string_view raw) {

@@ -134,8 +134,31 @@ private:
         if (v.empty()) return;
         if (culling_) {
             double x0 = v[0].first, y0 = v[0].second, x1 = x0, y1 = y0;
-            for (const auto& [px, py] : v) x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+            for (const auto& [px, py] : v)
+                x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
             if (misses(x0, y0, x1, y1)) return;
+            if (!close) {
+                // Of an open line only the runs of segments that meet the
+                // box, each a piece of its own.
+                bool open = false;
+                for (size_t i = 1; i < v.size(); ++i) {
+                    const auto& [ax, ay] = v[i - 1];
+                    const auto& [bx, by] = v[i];
+                    if (misses(std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by))) {
+                        open = false;
+                        continue;
+                    }
+                    if (!within_reach(ax, ay) || !within_reach(bx, by)) {
+                        segment_at(ax, ay, bx, by);
+                        open = false;
+                        continue;
+                    }
+                    if (!open) cairo_move_to(cr_, ax, ay);
+                    cairo_line_to(cr_, bx, by);
+                    open = true;
+                }
+                return;
+            }
         }
         const bool inside =
             std::all_of(v.begin(), v.end(), [](const auto& p) { return within_reach(p.first, p.second); });
@@ -199,9 +222,25 @@ void structural_line_layer(Page& page, const Scene& s);
 struct PointLabelPlacement {
     double font_size = 4.0;
     double name_dx = 0, name_dy = 0, height_dx = 0, height_dy = 0, desc_dx = 0, desc_dy = 0;
+    // A point as a round dot this wide instead of the ring of 0.7 points.
+    double dot = 0.0;
+    // The labels of plain ASCII shown in one run of glyphs.
+    bool one_run = false;
+    // When set (x0 < x1), only labels that start inside this box of page
+    // positions are drawn: a label clipped away whole stays out of the file.
+    std::array<double, 4> window{0, 0, 0, 0};
+    bool starts_inside(double x, double y) const {
+        return !(window[0] < window[2]) || (x >= window[0] && x <= window[2] && y >= window[1] && y <= window[3]);
+    }
 };
 // The points, and their labels as the View toggles show them.
 void points_layer(Page& page, const Scene& s, const ViewSettings& view, const PointLabelPlacement& labels);
+// The same in two steps: which points are drawn (each once), then drawing
+// them (with the given writer of the labels' size, or one of its own).
+class LabelWriter;
+std::vector<const Point*> shown_points(const Scene& s, const ViewSettings& view);
+void draw_points(Page& page, const std::vector<const Point*>& points, const ViewSettings& view,
+                 const PointLabelPlacement& labels, LabelWriter* writer = nullptr);
 void linear_symbols(Page& page, const Scene& s);
 void area_symbols(Page& page, const Scene& s, double k);
 

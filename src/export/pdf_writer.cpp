@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -130,10 +131,10 @@ std::string two_decimals(double v) {
 
 namespace pdf {
 
-void points_layer(Page& page, const Scene& s, const ViewSettings& view, const PointLabelPlacement& placement) {
-    if (!view.show_points) return;
-    const auto generated = generated_point_names(s);
+std::vector<const Point*> shown_points(const Scene& s, const ViewSettings& view) {
     std::vector<const Point*> drawn;
+    if (!view.show_points) return drawn;
+    const auto generated = generated_point_names(s);
     using Key = std::tuple<std::string, double, double, double>;
     std::set<Key> keys;
     auto key = [](const Point& p) {
@@ -149,27 +150,59 @@ void points_layer(Page& page, const Scene& s, const ViewSettings& view, const Po
         for (const StructuralLine& l : s.structural_lines)
             for (const PointRef& p : l.generated)
                 if (p && keys.insert(key(*p)).second) drawn.push_back(p.get());
+    return drawn;
+}
 
+void draw_points(Page& page, const std::vector<const Point*>& drawn, const ViewSettings& view,
+                 const PointLabelPlacement& placement, LabelWriter* writer) {
     page.colour(kBlack);
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        page.circle_at(page.x(drawn[i]->east), page.y(drawn[i]->north), 0.7);
-        if (i % 4096 == 4095) page.stroke();
+    if (placement.dot > 0) {
+        // A line of no length with round caps: a dot, and a fifth of a
+        // ring's bytes in the file.
+        cairo_save(page.cr());
+        cairo_set_line_cap(page.cr(), CAIRO_LINE_CAP_ROUND);
+        page.width(placement.dot);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const double x = page.x(drawn[i]->east), y = page.y(drawn[i]->north);
+            if (!Page::within_reach(x, y) || page.misses(x, y, x, y)) continue;
+            cairo_move_to(page.cr(), x, y);
+            cairo_line_to(page.cr(), x, y);
+            if (i % 4096 == 4095) page.stroke();
+        }
+        page.stroke();
+        cairo_restore(page.cr());
+    } else {
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            page.circle_at(page.x(drawn[i]->east), page.y(drawn[i]->north), 0.7);
+            if (i % 4096 == 4095) page.stroke();
+        }
+        page.stroke();
     }
-    page.stroke();
     if (!view.show_point_names && !view.show_point_heights && !view.show_point_descriptions) return;
     const PointLabelPlacement& o = placement;
-    LabelWriter labels(page.cr(), o.font_size);
+    std::optional<LabelWriter> own;
+    if (!writer) writer = &own.emplace(page.cr(), o.font_size);
+    LabelWriter& labels = *writer;
     // Labels reach at most this far from their point (a long description
     // farther: it is cut at the page's edge anyway).
     const double reach = 40.0 * o.font_size + std::fabs(o.desc_dy) + std::fabs(o.name_dx);
+    if (o.one_run) labels.begin_run();
     for (const Point* p : drawn) {
         const double x = page.x(p->east), y = page.y(p->north);
         if (!Page::within_reach(x, y) || page.misses(x - reach, y - reach, x + reach, y + reach)) continue;
-        if (view.show_point_names) labels.draw(x + o.name_dx, y + o.name_dy, p->name);
-        if (view.show_point_heights) labels.draw(x + o.height_dx, y + o.height_dy, two_decimals(p->height));
-        if (view.show_point_descriptions && !p->annotation.empty())
+        if (view.show_point_names && o.starts_inside(x + o.name_dx, y + o.name_dy))
+            labels.draw(x + o.name_dx, y + o.name_dy, p->name);
+        if (view.show_point_heights && o.starts_inside(x + o.height_dx, y + o.height_dy))
+            labels.draw(x + o.height_dx, y + o.height_dy, two_decimals(p->height));
+        if (view.show_point_descriptions && !p->annotation.empty() && o.starts_inside(x + o.desc_dx, y + o.desc_dy))
             labels.draw(x + o.desc_dx, y + o.desc_dy, p->annotation);
     }
+    if (o.one_run) labels.end_run();
+}
+
+void points_layer(Page& page, const Scene& s, const ViewSettings& view, const PointLabelPlacement& placement) {
+    if (!view.show_points) return;
+    draw_points(page, shown_points(s, view), view, placement);
 }
 
 }  // namespace pdf
