@@ -10,7 +10,6 @@
 #include <ctime>
 #include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "export/export_support.h"
 #include "export/pdf_labels.h"
@@ -167,20 +166,26 @@ void sort_to_sheets(SheetPlan& plan, const PlanSheetLayout& layout) {
     const SheetGrid near{layout, 10.0 * layout.metres_per_mm()};
     if (view.show_tin_surface) {
         std::vector<std::vector<std::pair<const Point*, const Point*>>> edges(n);
-        struct PairHash {
-            std::size_t operator()(const std::pair<const Point*, const Point*>& e) const {
-                return std::hash<const void*>()(e.first) * 31 ^ std::hash<const void*>()(e.second);
-            }
-        };
-        std::unordered_set<std::pair<const Point*, const Point*>, PairHash> seen;
-        seen.reserve(s.tin_triangles.size() * 2);
+        // Every edge once: both triangles of an inner edge name it.
+        std::vector<std::pair<const Point*, const Point*>> all;
+        all.reserve(s.tin_triangles.size() * 3);
         for (const TinTriangle& t : s.tin_triangles) {
             if (!t.a || !t.b || !t.c) continue;
-            for (auto [p, q] : {std::pair{t.a.get(), t.b.get()}, {t.b.get(), t.c.get()}, {t.c.get(), t.a.get()}}) {
-                if (!seen.insert(p < q ? std::pair{p, q} : std::pair{q, p}).second) continue;
-                near.each(std::min(p->east, q->east), std::min(p->north, q->north), std::max(p->east, q->east),
-                          std::max(p->north, q->north), [&](int i) { edges[i].emplace_back(p, q); });
-            }
+            for (auto [p, q] : {std::pair{t.a.get(), t.b.get()}, {t.b.get(), t.c.get()}, {t.c.get(), t.a.get()}})
+                all.push_back(std::less<const Point*>()(p, q) ? std::pair{p, q} : std::pair{q, p});
+        }
+        // The first naming of each edge is kept, in the TIN's order, so the
+        // file does not depend on where the points lie in memory.
+        std::vector<std::uint32_t> order(all.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return all[a] < all[b]; });
+        std::vector<char> repeated(all.size(), 0);
+        for (std::size_t i = 1; i < order.size(); ++i) repeated[order[i]] = all[order[i]] == all[order[i - 1]];
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (repeated[i]) continue;
+            const auto [p, q] = all[i];
+            near.each(std::min(p->east, q->east), std::min(p->north, q->north), std::max(p->east, q->east),
+                      std::max(p->north, q->north), [&](int sheet) { edges[sheet].emplace_back(p, q); });
         }
         plan.tin_paths.resize(n);
         for (std::size_t i = 0; i < n; ++i) plan.tin_paths[i] = chain_edges(edges[i]);
