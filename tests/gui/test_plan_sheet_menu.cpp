@@ -75,6 +75,24 @@ TEST_F(PlanSheetMenu, TooManySheetsDisableOkAndCancelWritesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.pdf"}, QDir::Files).isEmpty());
 }
 
+TEST_F(PlanSheetMenu, TheDialogInBothThemes) {
+    // With KORVEL_SCREENSHOT_DIR set, the dialog is saved there in each theme.
+    const QByteArray out = qgetenv("KORVEL_SCREENSHOT_DIR");
+    for (bool dark : {false, true}) {
+        w->is_dark_theme = dark;
+        w->dialog_hook = [&](QDialog& d) {
+            auto* dialog = dynamic_cast<PlanSheetDialog*>(&d);
+            EXPECT_NE(dialog, nullptr);
+            d.adjustSize();
+            EXPECT_EQ(d.styleSheet().isEmpty(), false);
+            if (!out.isEmpty()) d.grab().save(QString::fromUtf8(out) + (dark ? "/plan_dialog_dark.png" : "/plan_dialog_light.png"));
+            return int(QDialog::Rejected);
+        };
+        w->menu_file_print_plan();
+    }
+    EXPECT_TRUE(dialog_titles.empty());
+}
+
 TEST_F(PlanSheetMenu, WithoutAProjectOnlyTheWarning) {
     w->project.project_folder.clear();
     answer(0, false, "500", true);

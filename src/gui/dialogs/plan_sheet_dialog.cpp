@@ -8,9 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/dialog_support.h"
+
 PlanSheetDialog::PlanSheetDialog(QWidget* parent, Tr tr, Layout layout, const QString& scale)
     : QDialog(parent), tr_(std::move(tr)), layout_(std::move(layout)) {
     setWindowTitle(tr_("Печать плана в масштабе", "Print plan to scale", "按比例打印平面圖"));
+    // The look of the other dialogs in the window's theme.
+    setStyleSheet(korvel::dialogs::dialog_style_sheet(korvel::dialogs::parent_is_dark(parent), true));
     auto* form = new QFormLayout;
     paper_combo = new QComboBox(this);
     for (korvel::Paper p : korvel::kPapers) paper_combo->addItem(QString::fromLatin1(korvel::paper_name(p)));
