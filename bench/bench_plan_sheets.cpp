@@ -11,6 +11,7 @@
 #include "export/dxf_writer.h"
 #include "export/pdf_writer.h"
 #include "export/plan_sheet_writer.h"
+#include "surface/contour_label_cache.h"
 #include "surface/contour_labels.h"
 #include "surface/elevation_contours.h"
 #include "surface/surface_geometry.h"
@@ -51,6 +52,14 @@ void BM_PlaceContourLabels_100kPoints(benchmark::State& state) {
     state.counters["labels"] = static_cast<double>(n);
 }
 
+// What the canvas pays at a repaint of its cached layers to learn that the
+// labels it has are still those of the plan.
+void BM_ContourLabelDigest_100kPoints(benchmark::State& state) {
+    const Plan& p = plan();
+    const ContourLabelSettings settings = contour_label_settings(p.project);
+    for (auto _ : state) benchmark::DoNotOptimize(contour_label_digest(p.scene, settings));
+}
+
 void BM_PlanSheets_100kPoints(benchmark::State& state) {
     const Plan& p = plan();
     const PlanSheetOptions sheets{state.range(0) == 4 ? Paper::A4 : Paper::A1, false, 500.0, "2026-12-21"};
@@ -78,6 +87,7 @@ void BM_Dxf_100kPoints(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlaceContourLabels_100kPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ContourLabelDigest_100kPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanSheets_100kPoints)->Arg(4)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_OnePagePdf_100kPoints)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Dxf_100kPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
