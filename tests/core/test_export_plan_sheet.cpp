@@ -179,3 +179,25 @@ TEST(ExportPlanSheet, ABadScaleOrTooManySheetsWriteNothing) {
     EXPECT_FALSE(paper_by_name("A5").has_value());
     EXPECT_FALSE(paper_by_name("Letter").has_value());
 }
+
+TEST(ExportPlanSheet, EveryPointIsNamedOnceOnTheSheetItLiesOn) {
+    KORVEL_NEED_PROGRAM("/usr/bin/pdftotext", "poppler-utils");
+    const ProjectState p = label_test::hill_project();
+    const Scene s = label_test::hill_scene(p, 21, 10.0);  // 441 points 10 m apart: 4 A4 sheets at 1:1000
+    TempDir dir;
+    const PlanSheetOptions sheets{Paper::A4, false, 1000.0, "2026-12-21"};
+    ExportOptions o = options_of(p);
+    o.view.show_tin_surface = false;
+    o.view.show_contour_labels = false;  // poppler breaks turned words into pieces of digits
+    ASSERT_EQ(write_plan_sheets(s, o, sheets, dir / "plan.pdf"), "");
+    const auto layout = *plan_sheet_layout(s, sheets, Language::Russian);
+    ASSERT_GT(layout.count(), 1);
+    std::map<std::string, int> named;
+    for (const Word& w : words(dir / "plan.pdf")) {
+        // Inside the plan's window of the page: not a grid coordinate.
+        const bool inside = w.x0 > 20 * kMm && w.x1 < (layout.page_width - 10) * kMm && w.y0 > 10 * kMm &&
+                            w.y1 < (10 + layout.map_height()) * kMm;
+        if (inside && digits(w.text)) ++named[w.text];
+    }
+    for (std::size_t i = 1; i <= s.points.size(); ++i) EXPECT_EQ(named[std::to_string(i)], 1) << i;
+}
