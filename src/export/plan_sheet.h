@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/scene.h"
 
 namespace korvel {

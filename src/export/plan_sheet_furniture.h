@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "export/plan_sheet.h"
 
 namespace korvel::pdf {
