@@ -1,14 +1,16 @@
 #include "batch/batch_cli.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "batch/batch_commands.h"
+#include "export/plan_sheet.h"
 
 namespace korvel::batch {
 
 namespace {
 
-const char* const kCommands[] = {"import", "boundary", "tin", "info", "export", "volume"};
+const char* const kCommands[] = {"import", "boundary", "tin", "info", "export", "volume", "plan"};
 
 bool is_command(const std::string& s) {
     for (const char* c : kCommands)
@@ -16,18 +18,73 @@ bool is_command(const std::string& s) {
     return false;
 }
 
+// The options of the import with a chosen column order.
+bool is_column_option(const std::string& option) {
+    return option == "--columns" || option == "--separator" || option == "--decimal-comma" || option == "--skip" ||
+           option == "--encoding";
+}
+
 // Options each command accepts, with whether they take a value.
 bool accepts(const std::string& command, const std::string& option) {
     if (option == "--help" || option == "-h" || option == "--lang") return true;
     if (command == "import")
         return option == "-o" || option == "--name" || option == "--scale" || option == "--interval" ||
-               option == "--index-step";
+               option == "--index-step" || is_column_option(option);
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
     if (command == "volume") return option == "--level" || option == "--boundary";
     if (command == "export")
         return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
+    if (command == "plan")
+        return option == "--pdf" || option == "--paper" || option == "--landscape" || option == "--scale";
     return false;
+}
+
+// Reads the value of one of the column options into `o`.
+bool take_column_option(const std::string& option, const std::string& v, ColumnImportOptions& o, std::ostream& err) {
+    if (option == "--columns") {
+        Tr3 why;
+        auto order = parse_column_order(v, &why);
+        if (!order) {
+            err << "korvel-batch: --columns '" << v << "': " << why.en << "\n";
+            return false;
+        }
+        o.columns = order->text();
+    } else if (option == "--separator") {
+        if (v == ";" || v == "semicolon")
+            o.separator = FieldSeparator::Semicolon;
+        else if (v == "," || v == "comma")
+            o.separator = FieldSeparator::Comma;
+        else if (v == "tab" || v == "\t")
+            o.separator = FieldSeparator::Tab;
+        else if (v == "blank" || v == "blanks" || v == " ")
+            o.separator = FieldSeparator::Blanks;
+        else {
+            err << "korvel-batch: --separator takes ';', ',', tab or blank, not '" << v << "'\n";
+            return false;
+        }
+    } else if (option == "--skip") {
+        int n = -1;
+        auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc() || ptr != v.data() + v.size() || n < 0 || n > kMaxSkipLines) {
+            err << "korvel-batch: --skip takes a number of lines from 0 to " << kMaxSkipLines << ", not '" << v
+                << "'\n";
+            return false;
+        }
+        o.skip_lines = n;
+    } else if (option == "--encoding") {
+        std::string key = v;
+        for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (key == "utf8") key = "utf-8";
+        if (key == "windows-1251" || key == "cp-1251") key = "cp1251";
+        auto e = encoding_from_key(key);
+        if (!e || *e == ImportEncoding::Auto) {
+            err << "korvel-batch: --encoding takes utf-8 or cp1251, not '" << v << "'\n";
+            return false;
+        }
+        o.encoding = *e;
+    }
+    return true;
 }
 
 }  // namespace
@@ -38,7 +95,13 @@ std::string usage_text(const std::string& command) {
                "[--index-step M] [--lang ru|en|zh]\n"
                "  Reads points from a text file (name, north, east, height [, annotation]: the northing comes\n"
                "  first) or from the POINT entities of a DXF drawing (by the .dxf extension) and writes a new\n"
-               "  project. The name defaults to the output file's base name; the folder is its folder.\n";
+               "  project. The name defaults to the output file's base name; the folder is its folder.\n"
+               "       korvel-batch import FILE -o PROJECT.json --columns ORDER [--separator ';'|','|tab|blank]\n"
+               "                    [--decimal-comma] [--skip N] [--encoding utf-8|cp1251] [other options as above]\n"
+               "  Reads a text file of any column order: ORDER is PNEZD, PENZD, PNEZ, PENZ, NEZ, ENZ or any\n"
+               "  string of P (name), N (north), E (east), Z (height), D (description) and - (a column to skip).\n"
+               "  The separator is found from the file unless given; --skip N skips N header lines. Bad rows\n"
+               "  are listed on standard error with their line numbers; rows without a name are numbered.\n";
     if (command == "boundary")
         return "usage: korvel-batch boundary PROJECT.json --hull [-o OUT.json] [--lang ru|en|zh]\n"
                "  Adds the automatic boundary: the convex hull ring of all points.\n";
@@ -54,6 +117,12 @@ std::string usage_text(const std::string& command) {
                "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
                "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"
                "  Any of them, at least one; either every file is written or none.\n";
+    if (command == "plan")
+        return "usage: korvel-batch plan PROJECT.json --pdf F.pdf [--paper A4|A3|A2|A1|A0] [--landscape]\n"
+               "                  [--scale S] [--lang ru|en|zh]\n"
+               "  Prints the plan to scale 1:S (the survey scale by default) on sheets of the paper (A4\n"
+               "  portrait by default): one PDF page per sheet, from the north-west, each with its frame,\n"
+               "  grid crosses and coordinates, scale bar, north arrow and title block.\n";
     if (command == "volume")
         return "usage: korvel-batch volume PROJECT.json --level Z [--boundary N] [--lang ru|en|zh]\n"
                "  Cut and fill of the TIN against the level Z (metres): the volume above it and below it,\n"
@@ -67,6 +136,7 @@ std::string usage_text(const std::string& command) {
            "  tin PROJECT.json              build the TIN, contours and grid\n"
            "  info PROJECT.json             print the project's contents\n"
            "  export PROJECT.json --dxf F   write DXF, PDF, GeoJSON or OBJ files of the plan\n"
+           "  plan PROJECT.json --pdf F     print the plan to scale on sheets of paper\n"
            "  volume PROJECT.json --level Z cut and fill of the TIN against a level\n\n"
            "Without -o, boundary and tin rewrite the project in place; a failing command writes nothing.\n"
            "Messages follow --lang ru|en|zh (Russian by default). 'korvel-batch COMMAND --help' for more.\n";
@@ -88,6 +158,9 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         return std::nullopt;
     }
     r.command = args[i++];
+    ColumnImportOptions column_options;
+    bool columns_given = false;
+    std::string column_option_given;  // one of the others, when given
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-') {
@@ -101,6 +174,15 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
             }
             if (a == "--hull") {
                 r.hull = true;
+                continue;
+            }
+            if (a == "--landscape") {
+                r.landscape = true;
+                continue;
+            }
+            if (a == "--decimal-comma") {
+                column_options.decimal_comma = true;
+                column_option_given = a;
                 continue;
             }
             if (i + 1 >= args.size()) {
@@ -126,6 +208,8 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 r.geojson = v;
             else if (a == "--obj")
                 r.obj = v;
+            else if (a == "--paper")
+                r.paper = v;
             else if (a == "--level")
                 r.level = v;
             else if (a == "--boundary") {
@@ -140,6 +224,13 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                     return std::nullopt;
                 }
                 r.boundary = n;
+            }
+            else if (is_column_option(a)) {
+                if (!take_column_option(a, v, column_options, err)) return std::nullopt;
+                if (a == "--columns")
+                    columns_given = true;
+                else
+                    column_option_given = a;
             }
             else if (a == "--lang") {
                 if (v == "ru")
@@ -171,6 +262,11 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         err << "korvel-batch: import needs -o PROJECT.json\n";
         return std::nullopt;
     }
+    if (!column_option_given.empty() && !columns_given) {
+        err << "korvel-batch: " << column_option_given << " goes with --columns\n";
+        return std::nullopt;
+    }
+    if (columns_given) r.columns = column_options;
     if (r.command == "export") {
         if (!r.dxf && !r.pdf && !r.geojson && !r.obj) {
             err << "korvel-batch: export needs at least one of --dxf, --pdf, --geojson, --obj\n";
@@ -185,6 +281,20 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                     err << "korvel-batch: '" << targets[i] << "' is given for two outputs\n";
                     return std::nullopt;
                 }
+    }
+    if (r.command == "plan") {
+        if (!r.pdf) {
+            err << "korvel-batch: plan needs --pdf FILE\n";
+            return std::nullopt;
+        }
+        if (r.paper && !paper_by_name(*r.paper)) {
+            err << "korvel-batch: --paper takes A4, A3, A2, A1 or A0, not '" << *r.paper << "'\n";
+            return std::nullopt;
+        }
+        if (r.scale && !plan_scale_from_text(*r.scale)) {
+            err << "korvel-batch: --scale takes a number from 1 to 10000000, not '" << *r.scale << "'\n";
+            return std::nullopt;
+        }
     }
     if (r.command == "volume" && !r.level) {
         err << "korvel-batch: volume needs --level Z\n";
@@ -209,6 +319,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);
         if (request->command == "export") return run_export(*request, out, err);
+        if (request->command == "plan") return run_plan(*request, out, err);
         if (request->command == "volume") return run_volume(*request, out, err);
         return run_info(*request, out, err);
     } catch (const std::exception& e) {

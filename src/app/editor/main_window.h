@@ -17,8 +17,10 @@
 #include <optional>
 
 #include "model/command.h"
+#include "model/io/column_import.h"
 #include "model/language.h"
 #include "model/scene.h"
+#include "surface/contour_label_cache.h"
 
 class DrawingWidget;
 class QDialog;
@@ -45,8 +47,9 @@ public:
     // When set, the canvas's context menus are handed to it (fully built)
     // instead of being run; it returns the chosen action or null.
     std::function<QAction*(QMenu&)> context_menu_hook;
-    // When set, the modal dialogs of the canvas's modes are handed to it
-    // (fully set up) instead of being run; it returns the result code.
+    // When set, the modal dialogs of the canvas's modes and of the column
+    // import are handed to it (fully set up) instead of being run; it
+    // returns the result code.
     std::function<int(QDialog&)> dialog_hook;
 
     // ---- Settings (app/editor/main_window_settings.cpp) --------------------------
@@ -55,6 +58,9 @@ public:
     int cross_cursor_size = 15;
     QString language = QStringLiteral("Русский");
     QTimer* autosave_timer = nullptr;
+    // The last options of the import with a chosen column order (none until
+    // it has been used).
+    std::optional<korvel::ColumnImportOptions> column_import_options;
 
     // ---- Command history (app/editor/main_window_history.cpp) --------------------
     korvel::CommandHistory history;  // undo_stack, redo_stack
@@ -105,7 +111,7 @@ public:
 
     QAction *new_action = nullptr, *open_action = nullptr, *close_action = nullptr, *save_action = nullptr,
             *save_as_action = nullptr, *save_dxf_action = nullptr, *export_action = nullptr,
-            *properties_action = nullptr, *settings_action = nullptr, *exit_action = nullptr;
+            *print_plan_action = nullptr, *properties_action = nullptr, *settings_action = nullptr, *exit_action = nullptr;
     QAction *load_txt_action = nullptr, *load_dxf_action = nullptr, *create_point_action = nullptr,
             *delete_point_action = nullptr, *edit_height_action = nullptr;
     QAction *create_structural_action = nullptr, *delete_structural_action = nullptr,
@@ -119,8 +125,8 @@ public:
             *fit_view_action_menu = nullptr;
     QAction *action_points = nullptr, *action_point_name = nullptr, *action_point_height = nullptr,
             *action_point_desc = nullptr, *action_structure_lines = nullptr, *action_surface_contours = nullptr,
-            *action_tin_surface = nullptr, *action_contours = nullptr, *action_symbols = nullptr,
-            *action_grid = nullptr;
+            *action_tin_surface = nullptr, *action_contours = nullptr, *action_contour_labels = nullptr,
+            *action_symbols = nullptr, *action_grid = nullptr;
     QAction *about_desc_action = nullptr, *about_help_action = nullptr;
 
     // ---- Shell operations (app/editor/main_window.cpp) ----------------------------
@@ -192,6 +198,7 @@ public:
     // ---- Point import (model/editor/main_window_import.cpp) -----------------------
     void load_points_from_txt();
     void menu_points_load_dxf();
+    void menu_points_import_columns();  // model/editor/main_window_import_columns.cpp
 
     // ---- Point editing, surface, symbols, export (their folders) ----------
     void menu_points_create_new();
@@ -219,6 +226,9 @@ public:
     void menu_symbols_delete_symbol();
     void menu_file_save_dxf();
     void menu_file_export();
+    void menu_file_print_plan();  // export/editor/main_window_plan_sheet.cpp
+    // The contour labels of the scene, placed again only when it changed.
+    mutable korvel::ContourLabelCache contour_label_cache;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -33,6 +33,7 @@ namespace korvel {
 class TinEdgeIndex;
 struct SceneBlocks;
 struct ElevationContour;
+struct GappedContours;
 }
 class PointSprites;
 class CoverageBlitter;
@@ -412,8 +413,10 @@ public:
     void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
     void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
     void draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
-                                const std::vector<korvel::ElevationContour>& contours, const korvel::ViewTransform& t,
+                                const std::vector<korvel::ElevationContour>& contours,
+                                const korvel::GappedContours* gaps, const korvel::ViewTransform& t,
                                 const PaintContext& ctx, const QPen& index_pen, const QPen& ordinary_pen);
+    void draw_contour_labels(QPainter& painter, const PaintContext& ctx);  // surface/editor/contour_label_layer.cpp
     void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
     void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
 

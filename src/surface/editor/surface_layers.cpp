@@ -20,6 +20,7 @@
 #include "canvas/editor/paint_context.h"
 #include "canvas/parallel_bands.h"
 #include "canvas/scene_blocks.h"
+#include "surface/editor/contour_label_layer.h"
 
 namespace {
 
@@ -524,8 +525,9 @@ std::optional<ScreenBox> contour_on_screen(const korvel::ViewTransform& t, const
 // the list's order, writing its own rows only.
 void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
                                            const std::vector<korvel::ElevationContour>& contours,
-                                           const korvel::ViewTransform& t, const PaintContext& ctx,
-                                           const QPen& index_pen, const QPen& ordinary_pen) {
+                                           const korvel::GappedContours* gaps, const korvel::ViewTransform& t,
+                                           const PaintContext& ctx, const QPen& index_pen,
+                                           const QPen& ordinary_pen) {
     namespace raster = korvel::raster;
     struct Line {
         std::uint32_t contour, first, count;
@@ -535,34 +537,50 @@ void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pi
         std::vector<Line> lines;
         std::vector<Vec2> vertices;
     };
-    // Every polyline as (contour, polyline).
-    static thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> kept_all;
+    // A labelled index contour is drawn from its pieces between the labels.
+    const auto lines_of = [&](std::size_t k) -> const std::vector<korvel::Polyline>& {
+        const bool gapped = gaps && k < gaps->gapped.size() && gaps->gapped[k];
+        return gapped ? gaps->lines[k] : contours[k].polylines;
+    };
+    // Every polyline drawn, as (contour, polyline), and the number of the
+    // stored polyline whose box holds it (none: −1).
+    struct Item {
+        std::uint32_t contour, line;
+        std::int64_t stored;
+    };
+    static thread_local std::vector<Item> kept_all;
     static thread_local std::vector<Chunk> kept_chunks;
     auto& all = kept_all;
     all.clear();
-    for (std::size_t k = 0; k < contours.size(); ++k)
-        for (std::size_t j = 0; j < contours[k].polylines.size(); ++j)
-            all.emplace_back(static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j));
+    std::int64_t stored = 0;
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const auto& lines = lines_of(k);
+        const bool own = &lines == &contours[k].polylines;
+        for (std::size_t j = 0; j < lines.size(); ++j)
+            all.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j),
+                           own ? stored + static_cast<std::int64_t>(j) : -1});
+        stored += static_cast<std::int64_t>(contours[k].polylines.size());
+    }
     const raster::Chunks chunks(all.size(), 16);
     auto& parts = kept_chunks;
     parts.resize(chunks.count);
     const korvel::SceneBlocks* blocks = scene_blocks();
     const std::vector<korvel::WorldBox>* boxes =
-        blocks && blocks->contour_lines.size() == all.size() ? &blocks->contour_lines : nullptr;
+        blocks && static_cast<std::int64_t>(blocks->contour_lines.size()) == stored ? &blocks->contour_lines : nullptr;
     raster::run_parallel(chunks.count, [&](int c) {
         Chunk& part = parts[c];
         part.lines.clear(), part.vertices.clear();
         std::vector<Vec2> s;
         for (std::size_t i = chunks.begin(c); i < chunks.end(c); ++i) {
-            const auto [k, j] = all[i];
-            if (boxes) {
+            const auto [k, j, stored_line] = all[i];
+            if (boxes && stored_line >= 0) {
                 // The curve strays from its vertices by a third of its
                 // longest step at most, and no step is longer than the box.
-                const korvel::WorldBox& w = (*boxes)[i];
+                const korvel::WorldBox& w = (*boxes)[static_cast<std::size_t>(stored_line)];
                 const double size = (w.max_e - w.min_e + w.max_n - w.min_n) * t.scale();
                 if (!world_box_visible(ctx, t, w, size / 3.0 + 4.0)) continue;
             }
-            const auto box = contour_on_screen(t, contours[k].polylines[j], s);
+            const auto box = contour_on_screen(t, lines_of(k)[j], s);
             if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
             part.lines.push_back({k, static_cast<std::uint32_t>(part.vertices.size()),
                                   static_cast<std::uint32_t>(s.size()), *box});
@@ -613,13 +631,17 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
                            ctx.cull);
         return;
     }
+    const auto* labelled = shown_contour_labels(ctx);
+    const korvel::GappedContours* gaps = labelled ? &labelled->gapped : nullptr;
     if (lines.pixels() && !ctx.cull) {
-        draw_contours_in_bands(*lines.pixels(), contours, t, ctx, index_pen, ordinary_pen);
+        draw_contours_in_bands(*lines.pixels(), contours, gaps, t, ctx, index_pen, ordinary_pen);
         return;
     }
     std::vector<Vec2> s;
     for (std::size_t k = 0; k < contours.size(); ++k) {
-        for (const korvel::Polyline& line : contours[k].polylines) {
+        // A labelled index contour is interrupted under its labels.
+        const bool gapped = gaps && k < gaps->gapped.size() && gaps->gapped[k];
+        for (const korvel::Polyline& line : gapped ? gaps->lines[k] : contours[k].polylines) {
             const auto box = contour_on_screen(t, line, s);
             if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
             if (ctx.record) {
