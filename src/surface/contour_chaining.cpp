@@ -116,6 +116,19 @@ std::vector<Polyline> chain_segments(const std::vector<Segment>& segs) {
     return chains;
 }
 
+ElevationContour level_record(double elevation, LevelPieces&& level) {
+    std::vector<Polyline> chains = chain_segments(level.segments);
+    std::vector<Segment>().swap(level.segments);
+    std::vector<Polyline> lines;
+    lines.reserve(chains.size());
+    for (const Polyline& c : chains) lines.push_back(_chaikin_smooth(c, 1));
+    reinsert_level_vertices(lines, chains, level.vertices);
+    ElevationContour rec;
+    rec.elevation = elevation;
+    rec.polylines = std::move(lines);
+    return rec;
+}
+
 }  // namespace contour_detail
 
 Polyline _chaikin_smooth(const Polyline& pts, int iterations) {
@@ -223,18 +236,9 @@ std::vector<ElevationContour> generate_elevation_contours(const std::vector<TinT
     std::vector<ElevationContour> out;
     auto levels = contour_detail::level_segments(triangles, step);
     out.reserve(levels.size());
-    for (auto& level : levels) {
-        std::vector<Polyline> chains = contour_detail::chain_segments(level.segments);
-        std::vector<contour_detail::Segment>().swap(level.segments);
-        std::vector<Polyline> lines;
-        lines.reserve(chains.size());
-        for (const Polyline& c : chains) lines.push_back(_chaikin_smooth(c, 1));
-        reinsert_level_vertices(lines, chains, level.vertices);
-        ElevationContour rec;
-        rec.elevation = level.elevation;
-        rec.polylines = std::move(lines);
-        out.push_back(std::move(rec));
-    }
+    for (auto& level : levels)
+        out.push_back(contour_detail::level_record(
+            level.elevation, contour_detail::LevelPieces{std::move(level.segments), std::move(level.vertices)}));
     return out;
 }
 

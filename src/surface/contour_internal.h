@@ -21,6 +21,53 @@ struct LevelSegments {
 // the generator's order.
 std::vector<LevelSegments> level_segments(const std::vector<TinTriangle>& triangles, double step);
 
+// The levels of a TIN and the tolerances that depend on its extent.
+struct LevelPlan {
+    std::vector<double> levels;  // ascending, each rounded to 6 decimals
+    double eps = 0.0;            // the dead band
+    double split_tol = 0.0, end_tol = 0.0;
+};
+// False when no triangle takes part or the step is not usable.
+bool plan_levels(const std::vector<TinTriangle>& triangles, double step, LevelPlan& out);
+
+// A triangle takes part when it has three corners with finite coordinates.
+bool usable_triangle(const TinTriangle& t);
+
+// The levels one triangle touches: [first, last) into plan.levels.
+struct LevelRange {
+    std::size_t first = 0, last = 0;
+};
+LevelRange triangle_levels(const TinTriangle& t, const LevelPlan& plan);
+
+// The segments and level vertices of one level, in the order of creation.
+struct LevelPieces {
+    std::vector<Segment> segments;
+    std::vector<EastNorth> vertices;
+};
+// Adds what a usable triangle contributes to one level; the result tells
+// whether it added a level vertex (bit 0) and a segment (bit 1).
+int intersect_level(const TinTriangle& t, double level, double eps, LevelPieces& out);
+
+// Splitting at level vertices and snapping, for a level with vertices.
+void finish_level(LevelPieces& level, double split_tol, double end_tol);
+
+// The contour record of one level: chaining, one Chaikin iteration and the
+// level vertices put back (`thick` not set).
+ElevationContour level_record(double elevation, LevelPieces&& level);
+
+// Where each level of a full generation came from, for a later update of a
+// few levels: the triangles touching it, in list order, and the triangles of
+// its first vertex and first segment.
+struct LevelIndex {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    LevelPlan plan;
+    std::vector<std::vector<std::uint32_t>> triangles;  // per level
+    std::vector<std::uint32_t> first_vertex, first_segment;
+};
+// generate_elevation_contours with the index of its levels filled in.
+std::vector<ElevationContour> generate_indexed(const std::vector<TinTriangle>& triangles, double step,
+                                               LevelIndex& index);
+
 // Chains of one level's segments by their 0.001 keys, forward then backward.
 std::vector<Polyline> chain_segments(const std::vector<Segment>& segments);
 

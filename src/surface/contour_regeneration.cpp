@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surface/contour_update.h"
 #include "surface/elevation_contours.h"
 
 namespace korvel {
@@ -29,13 +30,7 @@ bool read_contour_settings(const ProjectState& project, ContourRegeneration form
 bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, ContourRegeneration form) {
     ContourSettings settings;
     if (!read_contour_settings(project, form, settings)) return false;
-    if (scene.tin_triangles.empty()) {
-        scene.elevation_contours.clear();
-        return true;
-    }
-    std::vector<ElevationContour> records = generate_elevation_contours(scene.tin_triangles, settings.interval);
-    for (ElevationContour& rec : records) rec.thick = index_contour_rule(rec.elevation, settings.index_step);
-    scene.elevation_contours = std::move(records);
+    regenerate_elevation_contours(scene, settings);
     return true;
 }
 
