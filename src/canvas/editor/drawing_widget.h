@@ -24,6 +24,7 @@ struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
+struct TinChange;
 }
 class PointSprites;
 class LabelStamps;
@@ -176,6 +177,9 @@ public:
     void stop_delete_tin_mode();
     void delete_tin_surface_at_coordinates(double north, double east);
     void delete_tin_press(const QPoint& click);
+    // The TIN edits report here what they changed in the triangle list, so
+    // that the edge index follows it instead of being rebuilt.
+    void follow_tin_change(const korvel::TinChange& change);
 
     // ---- Point editing (surface/editor/point_modes.cpp) --------------------
     void start_create_point_mode();
