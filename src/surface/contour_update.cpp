@@ -23,7 +23,8 @@ struct RememberedLevels {
     std::vector<std::int32_t> record_of_level;  // position in the contour list, or -1
     std::uint64_t interval = 0, index_step = 0;  // bits of the settings
     std::size_t tin_size = 0;
-    std::uint64_t tin_sum = 0;  // tin_term_sum with coordinates
+    std::uint64_t tin_sum = 0;  // tin_term_sum of the point objects
+    std::uint64_t height_changes = 0;  // point_height_changes() then
     std::size_t contours_size = 0;
     std::uint64_t contours_sketch = 0;
 };
@@ -52,6 +53,7 @@ RememberedLevels* remembered(const Scene& scene) {
 bool stands_for(const RememberedLevels& r, const Scene& scene, const ContourSettings& s, std::uint64_t tin_sum) {
     return r.interval == bits(s.interval) && r.index_step == bits(s.index_step) &&
            r.tin_size == scene.tin_triangles.size() && r.tin_sum == tin_sum &&
+           r.height_changes == point_height_changes() &&
            r.contours_size == scene.elevation_contours.size() && r.contours_sketch == sketch(scene.elevation_contours);
 }
 
@@ -63,7 +65,7 @@ PreparedContours prepare_contours(const Scene& scene, const ContourSettings& set
     PreparedContours out;
     const std::vector<TinTriangle>& tris = scene.tin_triangles;
     if (tris.empty()) return out;
-    const std::uint64_t tin_sum = tin_term_sum(tris, true);
+    const std::uint64_t tin_sum = tin_term_sum(tris);
     if (const RememberedLevels* r = remembered(scene); r && stands_for(*r, scene, settings, tin_sum)) {
         out.unchanged = true;
         return out;
@@ -83,6 +85,7 @@ PreparedContours prepare_contours(const Scene& scene, const ContourSettings& set
     made->index_step = bits(settings.index_step);
     made->tin_size = tris.size();
     made->tin_sum = tin_sum;
+    made->height_changes = point_height_changes();
     made->contours_size = out.records.size();
     made->contours_sketch = sketch(out.records);
     out.levels = std::move(made);
@@ -102,7 +105,7 @@ void regenerate_elevation_contours(Scene& scene, const ContourSettings& settings
 bool contours_are_current(const Scene& scene, const ContourSettings& settings) {
     if (scene.tin_triangles.empty()) return scene.elevation_contours.empty();
     const RememberedLevels* r = remembered(scene);
-    return r && stands_for(*r, scene, settings, tin_term_sum(scene.tin_triangles, true));
+    return r && stands_for(*r, scene, settings, tin_term_sum(scene.tin_triangles));
 }
 
 std::size_t remembered_contour_levels_bytes(const Scene& scene) {
@@ -139,10 +142,10 @@ bool update_contours_after_replacement(Scene& scene, const ContourSettings& sett
     new_corners.erase(std::unique(new_corners.begin(), new_corners.end()), new_corners.end());
     if (old_corners != new_corners) return false;
 
-    const std::uint64_t now = tin_term_sum(tris, true);
+    const std::uint64_t now = tin_term_sum(tris);
     std::uint64_t was = now;
     for (std::size_t k = 0; k < count; ++k)
-        was += triangle_term(positions[k], before[k], true) - triangle_term(positions[k], tris[positions[k]], true);
+        was += triangle_term(positions[k], before[k]) - triangle_term(positions[k], tris[positions[k]]);
     if (!stands_for(*r, scene, settings, was)) return false;
 
     LevelIndex& index = r->index;

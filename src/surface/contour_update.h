@@ -11,9 +11,11 @@
 //   if (!korvel::update_contours_after_replacement(scene, settings, {i, j}, before))
 //       korvel::regenerate_elevation_contours(scene, settings);
 //
-// What is remembered stands for one TIN (its point objects and their
-// coordinates), one pair of settings and one contour list: when any of them
-// changed since, the update declines and the caller regenerates in full.
+// What is remembered stands for one TIN (its point objects in order, with
+// heights that no edit has moved since: point_height_changes()), one pair of
+// settings and one contour list: when any of them changed since, the update
+// declines and the caller regenerates in full. Points never move east or
+// north in place.
 #include <cstddef>
 #include <memory>
 #include <vector>
