@@ -233,13 +233,7 @@ std::vector<ContourChains> trace_contour_chains(const std::vector<TinTriangle>& 
 }
 
 std::vector<ElevationContour> generate_elevation_contours(const std::vector<TinTriangle>& triangles, double step) {
-    std::vector<ElevationContour> out;
-    auto levels = contour_detail::level_segments(triangles, step);
-    out.reserve(levels.size());
-    for (auto& level : levels)
-        out.push_back(contour_detail::level_record(
-            level.elevation, contour_detail::LevelPieces{std::move(level.segments), std::move(level.vertices)}));
-    return out;
+    return contour_detail::generate_records(triangles, step, nullptr);
 }
 
 }  // namespace korvel

@@ -1,7 +1,9 @@
 // Levels, triangle intersection, splitting at level vertices and snapping.
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 #include "surface/cell_grid.h"
 #include "surface/contour_internal.h"
@@ -264,48 +266,120 @@ void finish_level(LevelPieces& level, double split_tol, double end_tol) {
 
 namespace {
 
-std::vector<LevelSegments> level_segments_impl(const std::vector<TinTriangle>& triangles, double step,
-                                               LevelIndex* index) {
-    LevelPlan plan;
-    if (!plan_levels(triangles, step, plan)) return {};
-    const std::vector<double>& levels = plan.levels;
-    std::vector<LevelPieces> state(levels.size());
-    std::vector<std::size_t> with_segments;  // by first segment
-    std::vector<std::size_t> with_vertices;  // by first vertex
-    std::vector<char> has_seg(levels.size(), 0), has_vert(levels.size(), 0);
-    if (index) {
-        index->triangles.assign(levels.size(), {});
-        index->first_vertex.assign(levels.size(), LevelIndex::kNone);
-        index->first_segment.assign(levels.size(), LevelIndex::kNone);
+// Runs f(0) ... f(count - 1) on up to eight threads; each index on one thread.
+template <class F>
+void for_each_index(std::size_t count, std::size_t min_per_thread, F&& f) {
+    const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({hw, 8, count / std::max<std::size_t>(min_per_thread, 1)});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) f(i);
+        return;
     }
-    for (std::size_t t = 0; t < triangles.size(); ++t) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) f(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
+// What one run of consecutive triangles gives every level.
+struct ChunkPieces {
+    std::vector<LevelPieces> levels;
+    std::vector<std::vector<std::uint32_t>> triangles;
+    std::vector<std::uint32_t> first_vertex, first_segment;
+};
+
+void intersect_chunk(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to,
+                     const LevelPlan& plan, bool with_index, ChunkPieces& out) {
+    const std::size_t n = plan.levels.size();
+    out.levels.assign(n, {});
+    out.first_vertex.assign(n, LevelIndex::kNone);
+    out.first_segment.assign(n, LevelIndex::kNone);
+    if (with_index) out.triangles.assign(n, {});
+    for (std::size_t t = from; t < to; ++t) {
         const TinTriangle& tri = triangles[t];
         if (!usable_triangle(tri)) continue;
         const LevelRange range = triangle_levels(tri, plan);
         for (std::size_t li = range.first; li < range.last; ++li) {
-            if (index) index->triangles[li].push_back(static_cast<std::uint32_t>(t));
-            const int added = intersect_level(tri, levels[li], plan.eps, state[li]);
-            if ((added & 1) && !has_vert[li]) {
-                has_vert[li] = 1, with_vertices.push_back(li);
-                if (index) index->first_vertex[li] = static_cast<std::uint32_t>(t);
-            }
-            if ((added & 2) && !has_seg[li]) {
-                has_seg[li] = 1, with_segments.push_back(li);
-                if (index) index->first_segment[li] = static_cast<std::uint32_t>(t);
-            }
+            if (with_index) out.triangles[li].push_back(static_cast<std::uint32_t>(t));
+            const int added = intersect_level(tri, plan.levels[li], plan.eps, out.levels[li]);
+            if ((added & 1) && out.first_vertex[li] == LevelIndex::kNone)
+                out.first_vertex[li] = static_cast<std::uint32_t>(t);
+            if ((added & 2) && out.first_segment[li] == LevelIndex::kNone)
+                out.first_segment[li] = static_cast<std::uint32_t>(t);
         }
     }
+}
 
+template <class T>
+void append(std::vector<T>& to, std::vector<T>&& from) {
+    if (to.empty())
+        to = std::move(from);
+    else
+        to.insert(to.end(), from.begin(), from.end());
+}
+
+// The intersection runs in runs of consecutive triangles on several threads,
+// the pieces of each level joined in triangle order, and the levels are
+// finished on several threads: the result is the serial one exactly.
+std::vector<LevelSegments> level_segments_impl(const std::vector<TinTriangle>& triangles, double step,
+                                               LevelIndex* index, std::size_t chunk = kContourChunk) {
+    LevelPlan plan;
+    if (!plan_levels(triangles, step, plan)) return {};
+    const std::size_t level_count = plan.levels.size();
+    const std::size_t kChunk = std::max<std::size_t>(chunk, 1);
+    const std::size_t chunk_count = std::max<std::size_t>(1, (triangles.size() + kChunk - 1) / kChunk);
+    std::vector<ChunkPieces> chunks(chunk_count);
+    for_each_index(chunk_count, 1, [&](std::size_t c) {
+        intersect_chunk(triangles, c * kChunk, std::min(triangles.size(), (c + 1) * kChunk), plan, index != nullptr,
+                        chunks[c]);
+    });
+
+    std::vector<LevelPieces> state(level_count);
+    std::vector<std::uint32_t> first_vertex(level_count, LevelIndex::kNone), first_segment = first_vertex;
+    if (index) index->triangles.assign(level_count, {});
+    for_each_index(level_count, 4, [&](std::size_t li) {
+        for (ChunkPieces& c : chunks) {
+            append(state[li].segments, std::move(c.levels[li].segments));
+            append(state[li].vertices, std::move(c.levels[li].vertices));
+            if (index) append(index->triangles[li], std::move(c.triangles[li]));
+            if (first_vertex[li] == LevelIndex::kNone) first_vertex[li] = c.first_vertex[li];
+            if (first_segment[li] == LevelIndex::kNone) first_segment[li] = c.first_segment[li];
+        }
+    });
+    chunks.clear();
+
+    // The generator's order: levels by their first segment, then the levels
+    // with vertices only by their first vertex (a triangle meets its levels
+    // in ascending order).
+    std::vector<std::size_t> with_segments, with_vertices;
+    for (std::size_t li = 0; li < level_count; ++li) {
+        if (first_segment[li] != LevelIndex::kNone)
+            with_segments.push_back(li);
+        else if (first_vertex[li] != LevelIndex::kNone)
+            with_vertices.push_back(li);
+    }
+    auto by = [](const std::vector<std::uint32_t>& first) {
+        return [&first](std::size_t x, std::size_t y) { return first[x] != first[y] ? first[x] < first[y] : x < y; };
+    };
+    std::sort(with_segments.begin(), with_segments.end(), by(first_segment));
+    std::sort(with_vertices.begin(), with_vertices.end(), by(first_vertex));
+
+    for_each_index(with_segments.size(), 1,
+                   [&](std::size_t k) { finish_level(state[with_segments[k]], plan.split_tol, plan.end_tol); });
     std::vector<LevelSegments> out;
     out.reserve(with_segments.size() + with_vertices.size());
-    for (std::size_t li : with_segments) {
-        LevelPieces& st = state[li];
-        finish_level(st, plan.split_tol, plan.end_tol);
-        out.push_back({levels[li], std::move(st.segments), std::move(st.vertices)});
+    for (std::size_t li : with_segments)
+        out.push_back({plan.levels[li], std::move(state[li].segments), std::move(state[li].vertices)});
+    for (std::size_t li : with_vertices) out.push_back({plan.levels[li], {}, std::move(state[li].vertices)});
+    if (index) {
+        index->first_vertex = std::move(first_vertex);
+        index->first_segment = std::move(first_segment);
+        index->plan = std::move(plan);
     }
-    for (std::size_t li : with_vertices)
-        if (!has_seg[li]) out.push_back({levels[li], {}, std::move(state[li].vertices)});
-    if (index) index->plan = std::move(plan);
     return out;
 }
 
@@ -318,11 +392,17 @@ std::vector<LevelSegments> level_segments(const std::vector<TinTriangle>& triang
 std::vector<ElevationContour> generate_indexed(const std::vector<TinTriangle>& triangles, double step,
                                                LevelIndex& index) {
     index = LevelIndex{};
+    return generate_records(triangles, step, &index);
+}
+
+std::vector<ElevationContour> generate_records(const std::vector<TinTriangle>& triangles, double step,
+                                               LevelIndex* index, std::size_t chunk) {
     std::vector<ElevationContour> out;
-    auto levels = level_segments_impl(triangles, step, &index);
-    out.reserve(levels.size());
-    for (auto& level : levels)
-        out.push_back(level_record(level.elevation, LevelPieces{std::move(level.segments), std::move(level.vertices)}));
+    auto levels = level_segments_impl(triangles, step, index, chunk);
+    out.resize(levels.size());
+    for_each_index(levels.size(), 1, [&](std::size_t k) {
+        out[k] = level_record(levels[k].elevation, LevelPieces{std::move(levels[k].segments), std::move(levels[k].vertices)});
+    });
     return out;
 }
 

@@ -67,6 +67,12 @@ struct LevelIndex {
 // generate_elevation_contours with the index of its levels filled in.
 std::vector<ElevationContour> generate_indexed(const std::vector<TinTriangle>& triangles, double step,
                                                LevelIndex& index);
+// The same, the index only when given. The triangles are intersected in runs
+// of `chunk` on several threads, the levels finished on several threads; the
+// result does not depend on `chunk`.
+inline constexpr std::size_t kContourChunk = 1u << 16;
+std::vector<ElevationContour> generate_records(const std::vector<TinTriangle>& triangles, double step,
+                                               LevelIndex* index, std::size_t chunk = kContourChunk);
 
 // Chains of one level's segments by their 0.001 keys, forward then backward.
 std::vector<Polyline> chain_segments(const std::vector<Segment>& segments);

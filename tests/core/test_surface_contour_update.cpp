@@ -8,6 +8,7 @@
 #include <random>
 
 #include "../../bench/survey_generator.h"
+#include "surface/contour_internal.h"
 #include "surface/contour_update.h"
 #include "surface/point_commands.h"
 #include "surface/elevation_contours.h"
@@ -163,6 +164,30 @@ TEST(LocalContoursDecline, WhenTheSceneChangedBehindItsBack) {
     const std::vector<TinTriangle> before = {scene.tin_triangles[0]};
     scene.tin_triangles[0].a = scene.points[5];
     EXPECT_FALSE(update_contours_after_replacement(scene, settings, {0}, before));
+}
+
+}  // namespace
+}  // namespace korvel
+
+namespace korvel {
+namespace {
+
+// The generator intersects runs of triangles and finishes levels on several
+// threads: any run length gives the serial result, the level index included.
+TEST(ParallelContours, AnyRunLengthGivesTheSerialResult) {
+    PointList points = survey::generate_hilly_survey(6000, 23, survey::Order::Random);
+    for (std::size_t i = 0; i < points.size(); i += 3) points[i]->height = std::round(points[i]->height * 2) / 2;
+    const auto tris = build_tin_surface(points, {compute_convex_hull_points(points)}, {}).triangles;
+    contour_detail::LevelIndex serial_index;
+    const auto serial = contour_detail::generate_records(tris, 0.5, &serial_index, tris.size() + 1);
+    for (std::size_t chunk : {1u, 97u, 1000u, 4096u}) {
+        contour_detail::LevelIndex index;
+        const auto parallel = contour_detail::generate_records(tris, 0.5, &index, chunk);
+        expect_same_contours(parallel, serial, "run of " + std::to_string(chunk));
+        EXPECT_EQ(index.triangles, serial_index.triangles);
+        EXPECT_EQ(index.first_vertex, serial_index.first_vertex);
+        EXPECT_EQ(index.first_segment, serial_index.first_segment);
+    }
 }
 
 }  // namespace

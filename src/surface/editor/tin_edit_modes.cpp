@@ -161,10 +161,12 @@ void DrawingWidget::_apply_edge_flip_from_preview() {
     if (!w->scene.tin_triangles.empty()) {
         korvel::ContourSettings settings;
         korvel::read_contour_settings(w->project, korvel::ContourRegeneration::WithFallbacks, settings);
-        korvel::PreparedContours prepared;
-        run_job_with_progress(w, tr3(*this, "Построение горизонталей", "Generating contours", "正在生成等高線"),
-                              [&] { prepared = korvel::prepare_contours(w->scene, settings); });
-        korvel::install_contours(w->scene, std::move(prepared));
+        if (!korvel::contours_are_current(w->scene, settings)) {
+            korvel::PreparedContours prepared;
+            run_job_with_progress(w, tr3(*this, "Построение горизонталей", "Generating contours", "正在生成等高線"),
+                                  [&] { prepared = korvel::prepare_contours(w->scene, settings); });
+            korvel::install_contours(w->scene, std::move(prepared));
+        }
     }
     edge_edit._edge_preview.reset();
     refresh_view();
