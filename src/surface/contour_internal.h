@@ -1,11 +1,33 @@
 #pragma once
 // Pieces of the contour generator shared by its source files.
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "model/scene.h"
 
 namespace korvel::contour_detail {
+
+// Runs f(0) ... f(count - 1) on up to eight threads; each index on one thread.
+template <class F>
+inline void for_each_index(std::size_t count, std::size_t min_per_thread, F&& f) {
+    const std::size_t hw = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({hw, 8, count / std::max<std::size_t>(min_per_thread, 1)});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) f(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
 
 struct Segment {
     EastNorth a, b;

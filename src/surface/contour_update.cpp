@@ -174,21 +174,25 @@ bool update_contours_after_replacement(Scene& scene, const ContourSettings& sett
             if (was_in && !is_in && at != list.end() && *at == p) list.erase(at);
             if (!was_in && is_in && (at == list.end() || *at != p)) list.insert(at, p);
         }
+    }
+    // The levels through the change, each on its own thread.
+    contour_detail::for_each_index(affected.size(), 1, [&](std::size_t a) {
+        const std::size_t li = affected[a];
         contour_detail::LevelPieces pieces;
         std::uint32_t fv = LevelIndex::kNone, fs = LevelIndex::kNone;
         const double level = plan.levels[li];
-        for (std::uint32_t t : list) {
+        for (std::uint32_t t : index.triangles[li]) {
             const int added = contour_detail::intersect_level(tris[t], level, plan.eps, pieces);
             if ((added & 1) && fv == LevelIndex::kNone) fv = t;
             if ((added & 2) && fs == LevelIndex::kNone) fs = t;
         }
         index.first_vertex[li] = fv;
         index.first_segment[li] = fs;
-        if (fv == LevelIndex::kNone && fs == LevelIndex::kNone) continue;
+        if (fv == LevelIndex::kNone && fs == LevelIndex::kNone) return;
         contour_detail::finish_level(pieces, plan.split_tol, plan.end_tol);
         fresh[li] = contour_detail::level_record(level, std::move(pieces));
         fresh[li].thick = index_contour_rule(level, settings.index_step);
-    }
+    });
 
     // The generator's order: levels by the triangle of their first segment,
     // then the levels that only touch the TIN at points by their first vertex.

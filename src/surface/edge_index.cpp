@@ -269,6 +269,7 @@ bool TinEdgeIndex::follow(const std::vector<TinTriangle>& triangles, const TinCh
     bool followed = false;
     if (change.kind == TinChange::Kind::Replaced) followed = follow_replaced(triangles, change);
     if (change.kind == TinChange::Kind::Removed) followed = follow_removed(triangles, change);
+    if (change.kind == TinChange::Kind::Inserted) followed = follow_inserted(triangles, change);
     if (!followed) {
         built_ = false;
         return false;
@@ -357,6 +358,64 @@ bool TinEdgeIndex::follow_removed(const std::vector<TinTriangle>& triangles, con
     std::vector<std::uint32_t> firsts;
     for (std::uint32_t l : survivors)
         if (next_[l] != kNone) firsts.push_back(first_of_cycle(l));
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    overlay_.insert(overlay_.end(), firsts.begin(), firsts.end());
+    sum_ = tin_term_sum(triangles);
+    return true;
+}
+
+bool TinEdgeIndex::follow_inserted(const std::vector<TinTriangle>& triangles, const TinChange& change) {
+    const std::vector<std::size_t>& added = change.positions;
+    if (triangles.size() != size_ + added.size()) return false;
+    for (std::size_t k = 0; k < added.size(); ++k)
+        if (added[k] >= triangles.size() || (k > 0 && added[k] <= added[k - 1])) return false;
+
+    // The new numbering of the triangles that were there.
+    std::vector<std::uint32_t> renumber(size_);
+    for (std::size_t i = 0, r = 0, old = 0; i < triangles.size(); ++i) {
+        if (r < added.size() && added[r] == i) {
+            ++r;
+            continue;
+        }
+        renumber[old++] = static_cast<std::uint32_t>(i);
+    }
+    auto moved = [&](std::uint32_t l) -> std::uint32_t {
+        if (l == kNone || l >= 3 * size_) return kNone;
+        return 3 * renumber[l / 3] + l % 3;
+    };
+    std::vector<std::uint32_t> next(3 * triangles.size(), kNone);
+    for (std::size_t t = 0; t < size_; ++t)
+        for (std::uint32_t k = 0; k < 3; ++k) next[3 * renumber[t] + k] = moved(next_[3 * t + k]);
+    next_.swap(next);
+    for (std::uint32_t& l : cells_) l = moved(l);
+    for (auto* list : {&long_, &odd_, &overlay_})
+        for (std::uint32_t& l : *list) l = moved(l);
+    size_ = triangles.size();
+
+    // The edges of the inserted triangles: among themselves by a table of
+    // their own, with the rest through the grid.
+    std::unordered_map<EdgeKey, std::uint32_t, EdgeKeyHash> own;
+    own.reserve(added.size() * 2);
+    std::vector<std::uint32_t> touched;
+    const std::vector<std::uint32_t> no_hints;
+    for (std::size_t p : added) {
+        if (!usable(triangles[p])) continue;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const auto l = static_cast<std::uint32_t>(3 * p + k);
+            auto [it, fresh] = own.try_emplace(key_of(triangles, l), l);
+            const std::uint32_t other = fresh ? find_listing(triangles, l, no_hints) : it->second;
+            if (other == kNone) {
+                next_[l] = l;
+            } else {
+                next_[l] = next_[other];
+                next_[other] = l;
+            }
+            touched.push_back(l);
+        }
+    }
+    std::vector<std::uint32_t> firsts;
+    for (std::uint32_t l : touched) firsts.push_back(first_of_cycle(l));
     std::sort(firsts.begin(), firsts.end());
     firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
     overlay_.insert(overlay_.end(), firsts.begin(), firsts.end());

@@ -62,8 +62,8 @@ public:
                                        double x, double y, double tolerance = kEdgePickTolerance) const;
 
     // Follows a change of the list the index stood for: `triangles` is the
-    // list after it. Replacements and removals are followed locally; false
-    // when the index cannot follow (a rebuild is due).
+    // list after it. Replacements, removals and insertions are followed
+    // locally; false when the index cannot follow (a rebuild is due).
     bool follow(const std::vector<TinTriangle>& triangles, const TinChange& change);
 
     // Edges listed by exactly two triangles that each have a corner off the
@@ -83,6 +83,7 @@ private:
     std::uint32_t first_of_cycle(std::uint32_t listing) const;
     bool follow_replaced(const std::vector<TinTriangle>& triangles, const TinChange& change);
     bool follow_removed(const std::vector<TinTriangle>& triangles, const TinChange& change);
+    bool follow_inserted(const std::vector<TinTriangle>& triangles, const TinChange& change);
 
     std::vector<std::uint32_t> next_;        // per listing: the next listing of the same edge, or kNone
     std::vector<std::uint32_t> cell_start_;  // cells_ is bucketed by cell (CSR)

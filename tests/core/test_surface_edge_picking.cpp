@@ -149,8 +149,8 @@ TEST(EdgePicking, FingerprintFollowsTheTriangles) {
 
 namespace {
 
-// Flips of random interior edges and deletions of random blocks of triangles,
-// each followed by the index: after every step the followed index, a fresh
+// Flips of random interior edges, deletions of random runs of triangles and
+// their return, each followed by the index: after every step the followed index, a fresh
 // index and the scan give the same answer at the same clicks.
 TEST(EdgePicking, FollowedIndexEqualsAFreshIndexAndTheScan) {
     GridTin g = grid_tin(24, 240, 0.2, 8);
@@ -159,14 +159,24 @@ TEST(EdgePicking, FollowedIndexEqualsAFreshIndexAndTheScan) {
     const auto view = view_of(g.points, 1.0, 0, 0);
     const auto close = view_of(g.points, 6.0, -300, 200);
     std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    std::vector<std::pair<std::size_t, std::vector<TinTriangle>>> taken;
     for (int step = 0; step < 60; ++step) {
         auto& tris = g.triangles;
         korvel::TinChange change;
-        if (step % 10 == 9) {
+        if (step % 10 == 4 && !taken.empty()) {
+            // Put the last run taken out back (the undo of the deletion).
+            change.kind = korvel::TinChange::Kind::Inserted;
+            auto [from, run] = taken.back();
+            taken.pop_back();
+            for (std::size_t i = 0; i < run.size(); ++i) change.positions.push_back(from + i);
+            tris.insert(tris.begin() + static_cast<long>(from), run.begin(), run.end());
+        } else if (step % 10 == 9 || step % 10 == 2) {
             // Take out a run of triangles (the deletion inside a boundary).
             const std::size_t from = rng() % tris.size(), count = 1 + rng() % 40;
             change.kind = korvel::TinChange::Kind::Removed;
             for (std::size_t i = from; i < std::min(tris.size(), from + count); ++i) change.positions.push_back(i);
+            taken.emplace_back(from, std::vector<TinTriangle>(tris.begin() + static_cast<long>(from),
+                                                              tris.begin() + static_cast<long>(from + change.positions.size())));
             tris.erase(tris.begin() + static_cast<long>(from), tris.begin() + static_cast<long>(from + change.positions.size()));
         } else {
             // Flip the edge picked at a random click, as the editing mode does.
