@@ -12,6 +12,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "gui_bench_support.h"
+#include "surface/contour_update.h"
 
 namespace {
 
@@ -53,7 +54,11 @@ bool flip_at(SurveyPlan& p, const QPoint& click) {
     return true;
 }
 
-void counters(benchmark::State& state, SurveyPlan& p) { p.report(state); }
+// Beside the times: the memory of the remembered contour levels.
+void counters(benchmark::State& state, SurveyPlan& p) {
+    p.report(state);
+    state.counters["levels_MB"] = static_cast<double>(korvel::remembered_contour_levels_bytes(p.window->scene)) / 1e6;
+}
 
 void BM_EdgePickAfterTinChange(benchmark::State& state) {
     SurveyPlan& p = plan();
