@@ -1,5 +1,7 @@
 // The edge-editing and the TIN-deletion modes.
 #include <QMenu>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <string>
 
@@ -76,6 +78,13 @@ std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoi
     // The index of the edges follows the TIN edits; after any other change
     // of the TIN it is built again (off the GUI thread, with the busy dialog
     // when that lasts).
+    if (edge_index_job_.valid()) {
+        // A build started after the TIN changed: wait for it.
+        run_job_with_progress(parent_window,
+                              tr3(*this, "Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"),
+                              [this] { edge_index_job_.wait(); });
+        edge_index_ = edge_index_job_.get();
+    }
     if (!edge_index_ || !edge_index_->matches(triangles)) {
         edge_index_.reset();
         edge_index_ = run_with_progress(
@@ -219,7 +228,43 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
     stop_delete_tin_mode();  // one click per activation
 }
 
+namespace {
+
+bool ready(const std::future<std::unique_ptr<korvel::TinEdgeIndex>>& job) {
+    return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+void DrawingWidget::prepare_edge_index() {
+    std::erase_if(retired_index_jobs_, [](const auto& job) { return ready(job); });
+    if (edge_index_job_.valid()) retired_index_jobs_.push_back(std::move(edge_index_job_));
+    edge_index_job_ = {};
+    edge_index_.reset();
+    if (!parent_window || parent_window->scene.tin_triangles.empty()) return;
+    // The copy keeps the points alive and is never changed; the index is
+    // used only if it matches the list at the pick.
+    auto copy = std::make_shared<const std::vector<korvel::TinTriangle>>(parent_window->scene.tin_triangles);
+    edge_index_job_ = std::async(std::launch::async, [copy]() mutable {
+        auto index = std::make_unique<korvel::TinEdgeIndex>(*copy);
+        copy.reset();
+        return index;
+    });
+}
+
 void DrawingWidget::follow_tin_change(const korvel::TinChange& change) {
+    if (edge_index_job_.valid()) {
+        // The index being built stands for the list before the change: it
+        // follows the change when it is ready, else it is left to finish and
+        // the next pick builds one.
+        if (ready(edge_index_job_)) {
+            edge_index_ = edge_index_job_.get();
+        } else {
+            retired_index_jobs_.push_back(std::move(edge_index_job_));
+            edge_index_job_ = {};
+            edge_index_.reset();
+        }
+    }
     if (!parent_window || !edge_index_) return;
     if (!edge_index_->follow(parent_window->scene.tin_triangles, change)) edge_index_.reset();
 }
