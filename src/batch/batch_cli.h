@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "model/language.h"
 
 namespace korvel::batch {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <unordered_set>
 
 #include "export/dxf_document.h"
@@ -10,6 +11,7 @@
 #include "export/export_support.h"
 #include "export/stone_clip.h"
 #include "surface/elevation_contours.h"
+#include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -112,21 +114,24 @@ void areas(Sink& out, const Plan& plan) {
     glyph_areas(s.bush_areas, plan.bushes);
 }
 
-struct LinearKind {
-    const std::vector<LinearSymbol> Scene::*list;
+struct LinearStyle {
+    LinearKind kind;
     const char* layer;
     int color;
 };
 
+// In the order of LinearKind.
+constexpr LinearStyle kLinearStyles[] = {{LinearKind::Cliff, "Cliff", 33},
+                                         {LinearKind::Rock, "Rock", 33},
+                                         {LinearKind::Slope, "Slope", 7},
+                                         {LinearKind::SlopeFortified, "Slope", 7}};
+static_assert(rows_in_kind_order(std::span(kLinearStyles)));
+
 void linear_symbols(Sink& out, const Plan& plan) {
-    const LinearKind kinds[] = {{&Scene::cliff_symbols, "Cliff", 33},
-                                {&Scene::rock_symbols, "Rock", 33},
-                                {&Scene::slope_symbols, "Slope", 7},
-                                {&Scene::slope_fortified_symbols, "Slope", 7}};
-    for (const LinearKind& kind : kinds) {
-        const bool rock = kind.list == &Scene::rock_symbols;
-        const bool fortified = kind.list == &Scene::slope_fortified_symbols;
-        for (const LinearSymbol& sym : plan.s.*kind.list) {
+    for (const LinearStyle& kind : kLinearStyles) {
+        const bool rock = kind.kind == LinearKind::Rock;
+        const bool fortified = kind.kind == LinearKind::SlopeFortified;
+        for (const LinearSymbol& sym : linear_symbols(plan.s, kind.kind)) {
             std::vector<XY> upper = plan_positions(sym.upper), lower = plan_positions(sym.lower);
             if (upper.size() >= 2 && lower.size() >= 2) {
                 std::vector<XY> band = upper;

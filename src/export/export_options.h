@@ -14,7 +14,7 @@
 // it fails with its own message instead.
 #include <string>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/project_file_format.h"
 
 namespace korvel {

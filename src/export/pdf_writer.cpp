@@ -15,6 +15,7 @@
 #include "export/pdf_labels.h"
 #include "model/file_replace.h"
 #include "symbols/area_patterns.h"
+#include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -303,20 +304,20 @@ void grid_layer(Page& page, const Scene& s, const ExportOptions& o) {
     page.stroke();
 }
 
-struct LinearKind {
-    const std::vector<LinearSymbol> Scene::*list;
+struct LinearStyle {
+    LinearKind kind;
     Rgb colour;
-    bool fortified;
 };
 
 void linear_symbols(Page& page, const Scene& s) {
     const Rgb brown{139 / 255.0, 69 / 255.0, 19 / 255.0};
-    const LinearKind kinds[] = {{&Scene::cliff_symbols, brown, false},
-                                {&Scene::rock_symbols, brown, false},
-                                {&Scene::slope_symbols, kBlack, false},
-                                {&Scene::slope_fortified_symbols, kBlack, true}};
-    for (const LinearKind& kind : kinds)
-        for (const LinearSymbol& sym : s.*kind.list) {
+    // In the order of LinearKind.
+    const LinearStyle kinds[] = {{LinearKind::Cliff, brown},
+                                 {LinearKind::Rock, brown},
+                                 {LinearKind::Slope, kBlack},
+                                 {LinearKind::SlopeFortified, kBlack}};
+    for (const LinearStyle& kind : kinds)
+        for (const LinearSymbol& sym : linear_symbols(s, kind.kind)) {
             const PointList upper = present(sym.upper), lower = present(sym.lower);
             if (upper.size() >= 2 && lower.size() >= 2) {
                 PointList ring = upper;
@@ -345,7 +346,7 @@ void linear_symbols(Page& page, const Scene& s) {
                 for (const Stroke& st : sym.strokes) page.segment(st.e1, st.n1, st.e2, st.n2);
                 page.stroke();
             }
-            if (kind.fortified && !sym.circles.empty()) {
+            if (kind.kind == LinearKind::SlopeFortified && !sym.circles.empty()) {
                 page.width(kThinLine);
                 page.colour(kBlack);
                 for (const SlopeCircle& c : sym.circles) {

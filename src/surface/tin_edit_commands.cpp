@@ -100,16 +100,13 @@ EdgeFlipCommand::EdgeFlipCommand(Scene& scene, ProjectState& project, std::size_
                                  TinTriangle new_tri_1, TinTriangle new_tri_2, PointRef old_edge_p1,
                                  PointRef old_edge_p2, PointRef new_edge_p1, PointRef new_edge_p2,
                                  std::function<void()> repaint)
-    : Command("Изменить ребро"),
-      scene_(scene),
-      project_(project),
+    : SceneCommand("Изменить ребро", scene, &project, std::move(repaint)),
       i1_(tri_index_1),
       i2_(tri_index_2),
       new1_(std::move(new_tri_1)),
       new2_(std::move(new_tri_2)),
       old_edge_(edge_of(old_edge_p1, old_edge_p2)),
-      new_edge_(edge_of(new_edge_p1, new_edge_p2)),
-      repaint_(std::move(repaint)) {}
+      new_edge_(edge_of(new_edge_p1, new_edge_p2)) {}
 
 namespace {
 
@@ -131,16 +128,16 @@ TinChange replacement_of(const std::vector<TinTriangle>& tris, std::initializer_
 void EdgeFlipCommand::execute() {
     auto& tris = scene_.tin_triangles;
     if (tris.empty()) return;
-    old_contours_ = contours_to_restore(scene_, project_);
+    old_contours_ = contours_to_restore(scene_, *project_);
     const TinChange change = replacement_of(tris, {{true, i1_}, {true, i2_}});
     old1_.reset();
     old2_.reset();
     if (i1_ < tris.size()) old1_ = tris[i1_], tris[i1_] = new1_;
     if (i2_ < tris.size()) old2_ = tris[i2_], tris[i2_] = new2_;
-    project_.project_dirty = true;
+    project_->project_dirty = true;
     notify(listener_, change);
-    regenerate_after_edit(scene_, project_, change, nullptr, long_work_);
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_);
+    repaint();
     try {
         scene_.locked_edges.erase(old_edge_);
         scene_.locked_edges.insert(new_edge_);
@@ -154,10 +151,10 @@ void EdgeFlipCommand::undo() {
         replacement_of(tris, {{old1_ && i1_ < tris.size(), i1_}, {old2_ && i2_ < tris.size(), i2_}});
     if (old1_ && i1_ < tris.size()) tris[i1_] = *old1_;
     if (old2_ && i2_ < tris.size()) tris[i2_] = *old2_;
-    project_.project_dirty = true;
+    project_->project_dirty = true;
     notify(listener_, change);
-    regenerate_after_edit(scene_, project_, change, &old_contours_, long_work_);
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, change, &old_contours_, long_work_);
+    repaint();
     // The lock moves back to the edge the flip removed: after a flip and its
     // undo that edge is locked, whether or not it was before, so a rebuild
     // keeps the diagonal the operator returned to.
@@ -176,15 +173,12 @@ std::size_t EdgeFlipCommand::held_bytes() const {
 DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState& project,
                                                      std::vector<TinTriangle> new_triangles_after_delete,
                                                      std::function<void()> repaint)
-    : Command("Удалить TIN в контуре"),
-      scene_(scene),
-      project_(project),
-      repaint_(std::move(repaint)),
+    : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)),
       new_triangles_(std::move(new_triangles_after_delete)) {}
 
 void DeleteTINInContourCommand::execute() {
     auto& tris = scene_.tin_triangles;
-    old_contours_ = contours_to_restore(scene_, project_);
+    old_contours_ = contours_to_restore(scene_, *project_);
     if (!diffed_ && !whole_) {
         // The list to install is normally the current one with some
         // triangles taken out: then only those are kept.
@@ -225,9 +219,9 @@ void DeleteTINInContourCommand::execute() {
         tris = new_triangles_;
     }
     notify(listener_, change);
-    regenerate_after_edit(scene_, project_, change, nullptr, long_work_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_);
+    project_->project_dirty = true;
+    repaint();
 }
 
 void DeleteTINInContourCommand::undo() {
@@ -254,9 +248,9 @@ void DeleteTINInContourCommand::undo() {
         tris = old_triangles_;
     }
     notify(listener_, change);
-    regenerate_after_edit(scene_, project_, change, &old_contours_, long_work_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, change, &old_contours_, long_work_);
+    project_->project_dirty = true;
+    repaint();
 }
 
 std::size_t DeleteTINInContourCommand::held_bytes() const {

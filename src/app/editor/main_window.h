@@ -16,8 +16,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/language.h"
 #include "model/command.h"
+#include "model/language.h"
 #include "model/scene.h"
 
 class DrawingWidget;

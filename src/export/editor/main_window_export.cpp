@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "export/dxf_writer.h"
@@ -17,11 +18,6 @@ namespace {
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
 
 korvel::ExportOptions export_options(const MainWindow& w) {
     korvel::ExportOptions o;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
@@ -45,11 +46,6 @@ korvel::ContourGenerator contours_from_tin(MainWindow& w) {
 std::string write_project(MainWindow& w, const std::filesystem::path& target, const korvel::ProjectFileHeader& h) {
     return run_with_progress(&w, writing_step(w, target),
                              [&] { return korvel::save_project_file(target, w.scene, h); });
-}
-
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
 }
 
 void save_error_box(MainWindow& w, const QString& error) {

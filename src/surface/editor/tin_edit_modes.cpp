@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
@@ -18,7 +19,6 @@
 
 using korvel_modes::clear_status;
 using korvel_modes::show_status;
-using korvel_modes::tr3;
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string fixed(double v, int decimals) {
 // Full contour regenerations after a TIN edit run off the GUI thread, with
 // the busy dialog when they last.
 korvel::LongWork contour_work(DrawingWidget& canvas, MainWindow* w) {
-    const QString step = tr3(canvas, "Построение горизонталей", "Generating contours", "正在生成等高線");
+    const QString step = in_language(canvas, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"});
     return [w, step](const std::function<void()>& job) { run_job_with_progress(w, step, job); };
 }
 
@@ -81,14 +81,14 @@ std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoi
     if (edge_index_job_.valid()) {
         // A build started after the TIN changed: wait for it.
         run_job_with_progress(parent_window,
-                              tr3(*this, "Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"),
+                              in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
                               [this] { edge_index_job_.wait(); });
         edge_index_ = edge_index_job_.get();
     }
     if (!edge_index_ || !edge_index_->matches(triangles)) {
         edge_index_.reset();
         edge_index_ = run_with_progress(
-            parent_window, tr3(*this, "Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"),
+            parent_window, in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
             [&triangles] { return std::make_unique<korvel::TinEdgeIndex>(triangles); });
     }
     const auto pick = edge_index_->pick(triangles, *transform, screen_pt.x(), screen_pt.y(), tolerance);
@@ -136,8 +136,8 @@ void DrawingWidget::edit_edge_press(const QPoint& click) {
 
 void DrawingWidget::_show_edit_edge_confirm_menu(const QPoint& pos) {
     QMenu menu(this);
-    QAction* flip = menu.addAction(tr3(*this, "Изменить ребро", "Edit edge", "編輯邊"));
-    menu.addAction(tr3(*this, "Отмена", "Cancel", "取消"));
+    QAction* flip = menu.addAction(in_language(*this, korvel::Text3{"Изменить ребро", "Edit edge", "編輯邊"}));
+    menu.addAction(in_language(*this, korvel::Text3{"Отмена", "Cancel", "取消"}));
     QAction* chosen = exec_menu(menu, pos);
     if (chosen == flip) {
         _apply_edge_flip_from_preview();
@@ -172,7 +172,7 @@ void DrawingWidget::_apply_edge_flip_from_preview() {
         korvel::read_contour_settings(w->project, korvel::ContourRegeneration::WithFallbacks, settings);
         if (!korvel::contours_are_current(w->scene, settings)) {
             korvel::PreparedContours prepared;
-            run_job_with_progress(w, tr3(*this, "Построение горизонталей", "Generating contours", "正在生成等高線"),
+            run_job_with_progress(w, in_language(*this, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"}),
                                   [&] { prepared = korvel::prepare_contours(w->scene, settings); });
             korvel::install_contours(w->scene, std::move(prepared));
         }
@@ -216,7 +216,7 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
         return;
     }
     const korvel::Boundary& ring = w->scene.completed_contours[*target];
-    auto kept = run_with_progress(w, tr3(*this, "Удаление TIN", "Deleting the TIN", "正在刪除 TIN"),
+    auto kept = run_with_progress(w, in_language(*this, korvel::Text3{"Удаление TIN", "Deleting the TIN", "正在刪除 TIN"}),
                                   [&] { return korvel::triangles_outside_boundary(w->scene.tin_triangles, ring); });
     auto command = std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
                                                                        [this] { refresh_view(); });
@@ -224,7 +224,8 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
     command->set_long_work(contour_work(*this, w));
     w->execute_command(std::move(command));
     w->set_last_command(
-        tr3(*this, "Удалить TIN", "Delete TIN", "刪除 TIN"), [w] { w->menu_surface_delete_tin(); }, true);
+        in_language(*this, korvel::Text3{"Удалить TIN", "Delete TIN", "刪除 TIN"}),
+        [w] { w->menu_surface_delete_tin(); }, true);
     stop_delete_tin_mode();  // one click per activation
 }
 
