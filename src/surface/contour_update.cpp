@@ -3,6 +3,7 @@
 #include "surface/contour_update.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -15,8 +16,9 @@ namespace {
 
 using contour_detail::LevelIndex;
 using contour_detail::LevelRange;
-using fingerprint_detail::bits;
 using fingerprint_detail::mix;
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 struct RememberedLevels {
     LevelIndex index;

@@ -148,4 +148,30 @@ inline SharedEdgePick make_pick(const std::vector<TinTriangle>& triangles, std::
     return {a[c.p1], a[c.p2], t1, t2, a[c.opp1], b[c.opp2], d};
 }
 
+// ---- The index's listings: listing 3t + k is edge k of triangle t -----------
+
+// The edge of a listing: its two end positions, the smaller first.
+inline EdgeKey key_of(const std::vector<TinTriangle>& triangles, std::uint32_t listing) {
+    const TinTriangle& t = triangles[listing / 3];
+    const int k = static_cast<int>(listing % 3);
+    Pos a = pos_of(t[k]), b = pos_of(t[(k + 1) % 3]);
+    if (pos_less(b, a)) std::swap(a, b);
+    return {a, b};
+}
+
+inline bool finite_key(const EdgeKey& k) {
+    return std::isfinite(k.lo.e) && std::isfinite(k.lo.n) && std::isfinite(k.hi.e) && std::isfinite(k.hi.n);
+}
+
+struct Box {
+    double min_e, min_n, max_e, max_n;
+};
+inline Box box_of(const EdgeKey& k) {
+    return {std::min(k.lo.e, k.hi.e), std::min(k.lo.n, k.hi.n), std::max(k.lo.e, k.hi.e), std::max(k.lo.n, k.hi.n)};
+}
+
+constexpr int kLongEdgeCells = 8;
+constexpr std::size_t kOverlayLimit = 1u << 15;  // relinked edges measured beside the grid before it is rebuilt
+
+
 }  // namespace korvel::edge_detail
