@@ -1,10 +1,12 @@
 // Which triangles a TIN deletion removes: the inside test against the
 // boundary, also for the many centroids of a large TIN.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
+#include <thread>
+#include <vector>
 
 #include "surface/tin_edit_commands.h"
 
@@ -12,15 +14,6 @@ namespace korvel {
 
 namespace {
 
-struct TriangleHash {
-    std::size_t operator()(const TinTriangle& t) const {
-        auto h = std::hash<const void*>();
-        return h(t.a.get()) * 31 * 31 + h(t.b.get()) * 31 + h(t.c.get());
-    }
-};
-struct TriangleEqual {
-    bool operator()(const TinTriangle& x, const TinTriangle& y) const { return x.a == y.a && x.b == y.b && x.c == y.c; }
-};
 }  // namespace
 
 bool point_in_ring(double north, double east, const Boundary& polygon) {
@@ -115,19 +108,41 @@ private:
 
 std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
                                                     const Boundary& boundary) {
+    // A triangle equal to a removed one has the same corners, hence the same
+    // centroid and the same answer: the test alone decides, position by
+    // position, on several threads.
     const RingTest ring(boundary);
-    std::unordered_set<TinTriangle, TriangleHash, TriangleEqual> removed;
-    for (const TinTriangle& t : triangles) {
-        if (!t.a || !t.b || !t.c) continue;
-        const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
-        const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
-        if (ring.inside(n, e)) removed.insert(t);
+    std::vector<char> removed(triangles.size(), 0);
+    constexpr std::size_t kRun = 1u << 16;
+    const std::size_t runs = (triangles.size() + kRun - 1) / kRun;
+    auto test_run = [&](std::size_t r) {
+        for (std::size_t i = r * kRun, end = std::min(triangles.size(), (r + 1) * kRun); i < end; ++i) {
+            const TinTriangle& t = triangles[i];
+            if (!t.a || !t.b || !t.c) continue;
+            const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
+            const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
+            removed[i] = ring.inside(n, e) ? 1 : 0;
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 8, runs});
+    if (threads <= 1) {
+        for (std::size_t r = 0; r < runs; ++r) test_run(r);
+    } else {
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t r; (r = next.fetch_add(1)) < runs;) test_run(r);
+        };
+        std::vector<std::thread> pool;
+        for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
     }
-    if (removed.empty()) return triangles;
+    const std::size_t gone = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), 1));
+    if (gone == 0) return triangles;
     std::vector<TinTriangle> kept;
-    kept.reserve(triangles.size() - std::min(triangles.size(), removed.size()));
-    for (const TinTriangle& t : triangles)
-        if (!removed.count(t)) kept.push_back(t);
+    kept.reserve(triangles.size() - gone);
+    for (std::size_t i = 0; i < triangles.size(); ++i)
+        if (!removed[i]) kept.push_back(triangles[i]);
     return kept;
 }
 

@@ -157,7 +157,8 @@ TEST(TinDeletion, BandedInsideTestEqualsPointInRing) {
         }
         korvel::PointList corners;
         std::vector<TinTriangle> tris;
-        for (int i = 0; i < 3000; ++i) {
+        const int count = ring_size == 400 ? 140000 : 3000;  // the large one runs on several threads
+        for (int i = 0; i < count; ++i) {
             // Centroids on integer norths often, where ring corners and horizontal edges lie.
             const double n = i % 3 == 0 ? std::round(90 * u(rng)) : 90 * u(rng), e = 90 * u(rng);
             auto p = korvel::make_point("c", n, e, 0);
