@@ -1,7 +1,6 @@
 #include "model/point.h"
 
 #include <atomic>
-
 #include <charconv>
 #include <cmath>
 #include <stdexcept>

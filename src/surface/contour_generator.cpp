@@ -271,8 +271,8 @@ struct ChunkPieces {
     std::vector<std::uint32_t> first_vertex, first_segment;
 };
 
-void intersect_chunk(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to,
-                     const LevelPlan& plan, bool with_index, ChunkPieces& out) {
+void intersect_chunk(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to, const LevelPlan& plan,
+                     bool with_index, ChunkPieces& out) {
     const std::size_t n = plan.levels.size();
     out.levels.assign(n, {});
     out.first_vertex.assign(n, LevelIndex::kNone);
@@ -380,7 +380,8 @@ std::vector<ElevationContour> generate_records(const std::vector<TinTriangle>& t
     auto levels = level_segments_impl(triangles, step, index, chunk);
     out.resize(levels.size());
     for_each_index(levels.size(), 1, [&](std::size_t k) {
-        out[k] = level_record(levels[k].elevation, LevelPieces{std::move(levels[k].segments), std::move(levels[k].vertices)});
+        out[k] = level_record(levels[k].elevation,
+                              LevelPieces{std::move(levels[k].segments), std::move(levels[k].vertices)});
     });
     return out;
 }

@@ -22,10 +22,10 @@ std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 struct RememberedLevels {
     LevelIndex index;
-    std::vector<std::int32_t> record_of_level;  // position in the contour list, or -1
+    std::vector<std::int32_t> record_of_level;   // position in the contour list, or -1
     std::uint64_t interval = 0, index_step = 0;  // bits of the settings
     std::size_t tin_size = 0;
-    std::uint64_t tin_sum = 0;  // tin_term_sum of the point objects
+    std::uint64_t tin_sum = 0;         // tin_term_sum of the point objects
     std::uint64_t height_changes = 0;  // point_height_changes() then
     std::size_t contours_size = 0;
     std::uint64_t contours_sketch = 0;
@@ -55,8 +55,8 @@ RememberedLevels* remembered(const Scene& scene) {
 bool stands_for(const RememberedLevels& r, const Scene& scene, const ContourSettings& s, std::uint64_t tin_sum) {
     return r.interval == bits(s.interval) && r.index_step == bits(s.index_step) &&
            r.tin_size == scene.tin_triangles.size() && r.tin_sum == tin_sum &&
-           r.height_changes == point_height_changes() &&
-           r.contours_size == scene.elevation_contours.size() && r.contours_sketch == sketch(scene.elevation_contours);
+           r.height_changes == point_height_changes() && r.contours_size == scene.elevation_contours.size() &&
+           r.contours_sketch == sketch(scene.elevation_contours);
 }
 
 bool in_range(const LevelRange& r, std::size_t li) { return li >= r.first && li < r.last; }

@@ -11,7 +11,6 @@ namespace korvel {
 
 using namespace edge_detail;
 
-
 void TinEdgeIndex::unlink(std::uint32_t listing, std::vector<std::uint32_t>& survivors) {
     if (next_[listing] == kNone) return;
     if (next_[listing] != listing) {

@@ -15,7 +15,6 @@
 
 namespace korvel::edge_detail {
 
-
 constexpr double kSamePosition = 1e-9;
 
 // The exact position of a corner; -0.0 and 0.0 are one position.
@@ -142,7 +141,7 @@ inline bool near_triangle(const ViewTransform& t, const TinTriangle& tri, double
 }
 
 inline SharedEdgePick make_pick(const std::vector<TinTriangle>& triangles, std::uint32_t t1, std::uint32_t t2,
-                         const Corners& c, double d) {
+                                const Corners& c, double d) {
     const TinTriangle& a = triangles[t1];
     const TinTriangle& b = triangles[t2];
     return {a[c.p1], a[c.p2], t1, t2, a[c.opp1], b[c.opp2], d};
@@ -172,6 +171,5 @@ inline Box box_of(const EdgeKey& k) {
 
 constexpr int kLongEdgeCells = 8;
 constexpr std::size_t kOverlayLimit = 1u << 15;  // relinked edges measured beside the grid before it is rebuilt
-
 
 }  // namespace korvel::edge_detail

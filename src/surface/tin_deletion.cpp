@@ -12,9 +12,7 @@
 
 namespace korvel {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool point_in_ring(double north, double east, const Boundary& polygon) {
     const std::size_t n = polygon.size();

@@ -10,8 +10,8 @@
 #include "../../bench/survey_generator.h"
 #include "surface/contour_internal.h"
 #include "surface/contour_update.h"
-#include "surface/point_commands.h"
 #include "surface/elevation_contours.h"
+#include "surface/point_commands.h"
 #include "surface/surface_geometry.h"
 #include "surface/tin_build.h"
 
@@ -139,8 +139,8 @@ TEST(LocalContoursDecline, WhenTheSceneChangedBehindItsBack) {
         ContourSettings settings;
     };
     const std::vector<Case> cases = {
-        {"a point height",
-         [](Scene& s) { EditPointHeightCommand(s.points[17], s.points[17]->height + 0.3).execute(); }, settings},
+        {"a point height", [](Scene& s) { EditPointHeightCommand(s.points[17], s.points[17]->height + 0.3).execute(); },
+         settings},
         {"the contour list", [](Scene& s) { s.elevation_contours.pop_back(); }, settings},
         {"another interval", [](Scene&) {}, ContourSettings{1.0, 2.5}},
         {"another index step", [](Scene&) {}, ContourSettings{0.5, 5.0}},

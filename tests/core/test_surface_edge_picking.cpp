@@ -175,9 +175,11 @@ TEST(EdgePicking, FollowedIndexEqualsAFreshIndexAndTheScan) {
             const std::size_t from = rng() % tris.size(), count = 1 + rng() % 40;
             change.kind = korvel::TinChange::Kind::Removed;
             for (std::size_t i = from; i < std::min(tris.size(), from + count); ++i) change.positions.push_back(i);
-            taken.emplace_back(from, std::vector<TinTriangle>(tris.begin() + static_cast<long>(from),
-                                                              tris.begin() + static_cast<long>(from + change.positions.size())));
-            tris.erase(tris.begin() + static_cast<long>(from), tris.begin() + static_cast<long>(from + change.positions.size()));
+            taken.emplace_back(
+                from, std::vector<TinTriangle>(tris.begin() + static_cast<long>(from),
+                                               tris.begin() + static_cast<long>(from + change.positions.size())));
+            tris.erase(tris.begin() + static_cast<long>(from),
+                       tris.begin() + static_cast<long>(from + change.positions.size()));
         } else {
             // Flip the edge picked at a random click, as the editing mode does.
             std::optional<korvel::SharedEdgePick> pick;

@@ -60,8 +60,7 @@ struct Survey : ::testing::Test {
     std::mt19937 rng{17};
     void SetUp() override {
         scene.points = survey::generate_hilly_survey(2500, 13, survey::Order::Random);
-        scene.tin_triangles =
-            build_tin_surface(scene.points, {compute_convex_hull_points(scene.points)}, {}).triangles;
+        scene.tin_triangles = build_tin_surface(scene.points, {compute_convex_hull_points(scene.points)}, {}).triangles;
         regenerate_elevation_contours(scene, project, ContourRegeneration::WithFallbacks);
         view = std::make_unique<ViewTransform>(*ViewTransform::of_points(scene.points, 1920, 1080, {1.0, 0.0, 0.0}));
         index = TinEdgeIndex(scene.tin_triangles);
@@ -85,9 +84,9 @@ struct Survey : ::testing::Test {
             if (!(orient(*e->p1, *e->p2, *e->opp1) * orient(*e->p1, *e->p2, *e->opp2) < 0 &&
                   orient(*e->opp1, *e->opp2, *e->p1) * orient(*e->opp1, *e->opp2, *e->p2) < 0))
                 continue;
-            auto cmd = std::make_unique<EdgeFlipCommand>(scene, project, e->i1, e->i2, TinTriangle{e->opp1, e->p1, e->opp2},
-                                                         TinTriangle{e->opp1, e->opp2, e->p2}, e->p1, e->p2, e->opp1,
-                                                         e->opp2);
+            auto cmd =
+                std::make_unique<EdgeFlipCommand>(scene, project, e->i1, e->i2, TinTriangle{e->opp1, e->p1, e->opp2},
+                                                  TinTriangle{e->opp1, e->opp2, e->p2}, e->p1, e->p2, e->opp1, e->opp2);
             cmd->set_tin_listener(follow());
             last_ = *e;
             return cmd;
@@ -143,7 +142,8 @@ TEST_F(Survey, DeletionKeepsTheRemovedTrianglesOnlyAndRestoresTheList) {
     // A boundary around the middle of the survey.
     double e0 = 1e300, e1 = -1e300, n0 = 1e300, n1 = -1e300;
     for (const auto& p : scene.points)
-        e0 = std::min(e0, p->east), e1 = std::max(e1, p->east), n0 = std::min(n0, p->north), n1 = std::max(n1, p->north);
+        e0 = std::min(e0, p->east), e1 = std::max(e1, p->east), n0 = std::min(n0, p->north),
+        n1 = std::max(n1, p->north);
     const double ce = (e0 + e1) / 2, cn = (n0 + n1) / 2, w = (e1 - e0) / 5, h = (n1 - n0) / 5;
     const Boundary ring = {make_point("r1", cn - h, ce - w, 0), make_point("r2", cn - h, ce + w, 0),
                            make_point("r3", cn + h, ce + w, 0), make_point("r4", cn + h, ce - w, 0)};

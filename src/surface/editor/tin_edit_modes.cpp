@@ -1,8 +1,8 @@
 // The edge-editing and the TIN-deletion modes.
 #include <QMenu>
 #include <chrono>
-#include <future>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "app/editor/editor_support.h"
@@ -11,8 +11,8 @@
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
 #include "model/command.h"
-#include "surface/edge_picking.h"
 #include "surface/contour_update.h"
+#include "surface/edge_picking.h"
 #include "surface/elevation_contours.h"
 #include "surface/tin_change.h"
 #include "surface/tin_edit_commands.h"
@@ -33,7 +33,8 @@ std::string fixed(double v, int decimals) {
 // Full contour regenerations after a TIN edit run off the GUI thread, with
 // the busy dialog when they last.
 korvel::LongWork contour_work(DrawingWidget& canvas, MainWindow* w) {
-    const QString step = in_language(canvas, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"});
+    const QString step =
+        in_language(canvas, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"});
     return [w, step](const std::function<void()>& job) { run_job_with_progress(w, step, job); };
 }
 
@@ -80,15 +81,17 @@ std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoi
     // when that lasts).
     if (edge_index_job_.valid()) {
         // A build started after the TIN changed: wait for it.
-        run_job_with_progress(parent_window,
-                              in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
-                              [this] { edge_index_job_.wait(); });
+        run_job_with_progress(
+            parent_window,
+            in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
+            [this] { edge_index_job_.wait(); });
         edge_index_ = edge_index_job_.get();
     }
     if (!edge_index_ || !edge_index_->matches(triangles)) {
         edge_index_.reset();
         edge_index_ = run_with_progress(
-            parent_window, in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
+            parent_window,
+            in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
             [&triangles] { return std::make_unique<korvel::TinEdgeIndex>(triangles); });
     }
     const auto pick = edge_index_->pick(triangles, *transform, screen_pt.x(), screen_pt.y(), tolerance);
@@ -172,8 +175,10 @@ void DrawingWidget::_apply_edge_flip_from_preview() {
         korvel::read_contour_settings(w->project, korvel::ContourRegeneration::WithFallbacks, settings);
         if (!korvel::contours_are_current(w->scene, settings)) {
             korvel::PreparedContours prepared;
-            run_job_with_progress(w, in_language(*this, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"}),
-                                  [&] { prepared = korvel::prepare_contours(w->scene, settings); });
+            run_job_with_progress(
+                w,
+                in_language(*this, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"}),
+                [&] { prepared = korvel::prepare_contours(w->scene, settings); });
             korvel::install_contours(w->scene, std::move(prepared));
         }
     }
@@ -216,8 +221,9 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
         return;
     }
     const korvel::Boundary& ring = w->scene.completed_contours[*target];
-    auto kept = run_with_progress(w, in_language(*this, korvel::Text3{"Удаление TIN", "Deleting the TIN", "正在刪除 TIN"}),
-                                  [&] { return korvel::triangles_outside_boundary(w->scene.tin_triangles, ring); });
+    auto kept =
+        run_with_progress(w, in_language(*this, korvel::Text3{"Удаление TIN", "Deleting the TIN", "正在刪除 TIN"}),
+                          [&] { return korvel::triangles_outside_boundary(w->scene.tin_triangles, ring); });
     auto command = std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
                                                                        [this] { refresh_view(); });
     command->set_tin_listener([this](const korvel::TinChange& c) { follow_tin_change(c); });
