@@ -10,6 +10,7 @@
 #include "export/dxf_sink.h"
 #include "export/export_support.h"
 #include "export/stone_clip.h"
+#include "surface/contour_labels.h"
 #include "surface/elevation_contours.h"
 #include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
@@ -37,6 +38,7 @@ struct Plan {
     std::vector<std::vector<Ring>> stone_pieces;  // per stone area
     // The nodes of the other area patterns, per kind in list order.
     std::vector<dxf::AreaPattern> forest, grass, lawn, bushes;
+    const ContourLabels* labels = nullptr;
 };
 
 std::vector<XY> plan_positions(const PointList& list) {
@@ -196,6 +198,11 @@ void entities(Sink& out, const Plan& plan) {
         out.line(Style{"Grid", 3}, g.east - half, g.north, g.east + half, g.north);
         out.line(Style{"Grid", 3}, g.east, g.north - half, g.east, g.north + half);
     }
+    // The heights of the index contours, after everything else.
+    if (plan.labels)
+        for (const ContourLabel& l : plan.labels->labels)
+            out.text_centred(Style{"Contour_labels"}, l.east, l.north, l.elevation, plan.labels->text_height, l.angle,
+                             l.text);
 }
 
 dxf::Extent extent_of(const Scene& s) {
@@ -254,6 +261,14 @@ std::string write_dxf(const Scene& scene, const ExportOptions& options, const st
     nodes(scene.grass_areas, AreaKind::Grass, plan.grass);
     nodes(scene.lawn_areas, AreaKind::Lawn, plan.lawn);
     nodes(scene.bush_areas, AreaKind::Bushes, plan.bushes);
+
+    ContourLabels placed;
+    if (options.contour_labels) {
+        plan.labels = options.contour_labels;
+    } else {
+        placed = place_contour_labels(scene, contour_label_settings(options));
+        plan.labels = &placed;
+    }
 
     Sink counter(nullptr);
     entities(counter, plan);

@@ -368,6 +368,7 @@ public:
     void draw_struct_line_capture(QPainter& painter, const PaintContext& ctx);
     void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
     void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
+    void draw_contour_labels(QPainter& painter, const PaintContext& ctx);  // surface/editor/contour_label_layer.cpp
     void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
     void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
 

@@ -68,6 +68,7 @@ const StoredToggle kStoredToggles[] = {
     {&MainWindow::action_tin_surface, &korvel::ViewSettings::show_tin_surface},
     {&MainWindow::action_contours, &korvel::ViewSettings::show_contours},
     {&MainWindow::action_symbols, &korvel::ViewSettings::show_symbols},
+    {&MainWindow::action_contour_labels, &korvel::ViewSettings::show_contour_labels},
 };
 
 // The View toggles as they stand (the defaults for toggles not built yet).
