@@ -8,9 +8,11 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "canvas/editor/mode_state.h"
 #include "canvas/view_transform.h"
@@ -24,6 +26,7 @@ struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
+struct TinChange;
 }
 class PointSprites;
 class LabelStamps;
@@ -176,6 +179,12 @@ public:
     void stop_delete_tin_mode();
     void delete_tin_surface_at_coordinates(double north, double east);
     void delete_tin_press(const QPoint& click);
+    // The TIN edits report here what they changed in the triangle list, so
+    // that the edge index follows it instead of being rebuilt.
+    void follow_tin_change(const korvel::TinChange& change);
+    // After a new TIN (a build): the edge index is built on another thread
+    // from a copy of the triangle list, so that the first pick finds it ready.
+    void prepare_edge_index();
 
     // ---- Point editing (surface/editor/point_modes.cpp) --------------------
     void start_create_point_mode();
@@ -400,6 +409,10 @@ private:
     std::unique_ptr<PaintRecord> paint_record_;
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
+    // The index being built by prepare_edge_index(), if any.
+    mutable std::future<std::unique_ptr<korvel::TinEdgeIndex>> edge_index_job_;
+    // Builds overtaken by a change of the TIN, left to finish.
+    std::vector<std::future<std::unique_ptr<korvel::TinEdgeIndex>>> retired_index_jobs_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;
     bool build_overlay_cache(PaintContext& ctx, qreal dpr);
     void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last, int which);
