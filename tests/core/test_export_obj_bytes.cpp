@@ -5,6 +5,7 @@
 // keeps writing the same text.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "export/obj_writer.h"
@@ -42,13 +43,17 @@ std::uint64_t fnv1a(const std::string& s) {
     return h;
 }
 
-TEST(ExportObjBytes, AGeneratedMeshGivesTodaysFile) {
+// The mesh; with `spread`, the points' memory lies far apart (small blocks
+// allocated between them), as after long editing.
+Scene generated_mesh(bool spread, std::vector<std::unique_ptr<char[]>>& spacers) {
     std::mt19937_64 rng(20261221);
     Scene s;
     for (int i = 0; i < 6000; ++i) {
         const double e = number(rng), n = number(rng), h = number(rng);
         s.points.push_back(make_point("p" + std::to_string(i), n, e, h));
         if (i % 7 == 0) s.points.push_back(make_point("same", n, e, h));  // another point, the same triple
+        if (spread && i % 1000 == 0)
+            for (int k = 0; k < 20000; ++k) spacers.emplace_back(new char[256]);
     }
     for (int i = 0; i < 15000; ++i) {
         TinTriangle t{s.points[rng() % s.points.size()], s.points[rng() % s.points.size()],
@@ -56,12 +61,20 @@ TEST(ExportObjBytes, AGeneratedMeshGivesTodaysFile) {
         if (i % 97 == 0) t.b = nullptr;  // skipped
         s.tin_triangles.push_back(t);
     }
-    TempDir dir;
-    const fs::path path = dir / "mesh.obj";
-    ASSERT_EQ(write_obj(s, ExportOptions{}, path), "");
-    const std::string text = slurp(path);
-    EXPECT_EQ(text.size(), 506294u);
-    EXPECT_EQ(fnv1a(text), 14342173160386343789ull);
+    return s;
+}
+
+TEST(ExportObjBytes, AGeneratedMeshGivesTodaysFile) {
+    for (bool spread : {false, true}) {
+        std::vector<std::unique_ptr<char[]>> spacers;
+        const Scene s = generated_mesh(spread, spacers);
+        TempDir dir;
+        const fs::path path = dir / "mesh.obj";
+        ASSERT_EQ(write_obj(s, ExportOptions{}, path), "");
+        const std::string text = slurp(path);
+        EXPECT_EQ(text.size(), 506294u) << spread;
+        EXPECT_EQ(fnv1a(text), 14342173160386343789ull) << spread;
+    }
 }
 
 }  // namespace
