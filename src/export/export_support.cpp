@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "model/file_replace.h"
-#include "model/json_stream_writer.h"
-#include "model/number_format.h"
+#include "model/io/json_stream_writer.h"
+#include "model/io/number_format.h"
 #include "model/point.h"
 
 namespace korvel {

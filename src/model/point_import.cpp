@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 namespace korvel {
 

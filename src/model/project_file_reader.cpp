@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/json_pull_parser.h"
+#include "model/io/json_pull_parser.h"
 #include "model/project_reader_parts.h"
 
 namespace korvel {

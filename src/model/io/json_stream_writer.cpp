@@ -1,4 +1,4 @@
-#include "model/json_stream_writer.h"
+#include "model/io/json_stream_writer.h"
 
 #include <cerrno>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 namespace korvel {
 
