@@ -2,7 +2,7 @@
 // lines, and the editor's messages for a missing TIN, a bad level and a
 // boundary that does not exist.
 #include "batch_process.h"
-#include "model/project_document.h"
+#include "app/project_document.h"
 #include "surface/volume_plan.h"
 
 namespace fs = std::filesystem;
