@@ -285,30 +285,54 @@ private:
         for (size_t i = 0; i < pts.size(); ++i) by_name_.add(i);
     }
 
+    // The rings' points are gathered first and matched to the point list
+    // together, once the array is read or its reading fails (the rings
+    // complete by then stay).
     void boundaries(JsonPullParser& p) {
-        BoundaryMatcher matcher(d_.scene.points, file_points_);
-        p.begin_array();
-        while (p.next_element()) {
-            if (!d_.replace_boundaries) {
-                d_.replace_boundaries = true;
-                d_.scene.completed_contours.clear();
-            }
-            Boundary ring;
-            p.begin_object();
-            while (p.next_member(key_)) {
-                if (key_ != "points") {
-                    p.skip_value();
-                    continue;
+        std::vector<std::vector<RawPoint>> rings;
+        auto add_rings = [&] {
+            std::vector<EastNorth> positions;
+            for (const auto& r : rings)
+                for (const RawPoint& rp : r) positions.push_back({rp.east, rp.north});
+            const std::vector<size_t> found = match_boundary_positions(d_.scene.points, file_points_, positions);
+            size_t k = 0;
+            for (const auto& r : rings) {
+                Boundary ring;
+                ring.reserve(r.size());
+                for (const RawPoint& rp : r) {
+                    const size_t f = found[k++];
+                    ring.push_back(f == SIZE_MAX ? new_point(rp) : d_.scene.points[f]);
                 }
-                p.begin_array();
-                while (p.next_element()) {
-                    read_raw_point(p, raw_, key2_, scratch_);
-                    PointRef m = matcher.find(raw_.north, raw_.east);
-                    ring.push_back(m ? m : new_point(raw_));
-                }
+                d_.scene.completed_contours.push_back(std::move(ring));
             }
-            if (!ring.empty()) d_.scene.completed_contours.push_back(std::move(ring));
+        };
+        try {
+            p.begin_array();
+            while (p.next_element()) {
+                if (!d_.replace_boundaries) {
+                    d_.replace_boundaries = true;
+                    d_.scene.completed_contours.clear();
+                }
+                std::vector<RawPoint> ring;
+                p.begin_object();
+                while (p.next_member(key_)) {
+                    if (key_ != "points") {
+                        p.skip_value();
+                        continue;
+                    }
+                    p.begin_array();
+                    while (p.next_element()) {
+                        read_raw_point(p, raw_, key2_, scratch_);
+                        ring.push_back(raw_);
+                    }
+                }
+                if (!ring.empty()) rings.push_back(std::move(ring));
+            }
+        } catch (...) {
+            add_rings();
+            throw;
         }
+        add_rings();
     }
 
     // The first point with the name; with `append`, a new point is made and

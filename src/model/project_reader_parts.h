@@ -58,6 +58,11 @@ public:
     BoundaryMatcher(const PointList& points, size_t limit) : points_(points), limit_(limit) {}
 
     PointRef find(double north, double east) {
+        const size_t i = find_index(north, east);
+        return i == SIZE_MAX ? nullptr : points_[i];
+    }
+    // The index of that point, or SIZE_MAX.
+    size_t find_index(double north, double east) {
         if (!built_) build();
         const long long cn = cell(north), ce = cell(east);
         size_t best = SIZE_MAX;
@@ -71,7 +76,23 @@ public:
                         break;
                     }
             }
-        return best == SIZE_MAX ? nullptr : points_[best];
+        return best;
+    }
+
+    // The cell of a coordinate. Beyond 1e15 m a double's spacing exceeds the
+    // tolerance, so only equal values can match there: such a value gets a
+    // cell of its own, its bit pattern, which lies far outside the range of
+    // the ordinary cells.
+    static long long cell(double v) {
+        if (std::fabs(v) < 1e15) return static_cast<long long>(std::floor(v / kCell));
+        if (!std::isfinite(v)) return kNotFiniteCell;  // never close to anything
+        long long bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    static bool close(const Point& p, double north, double east) {
+        return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
+               std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
 
 private:
@@ -84,26 +105,11 @@ private:
     }
     static constexpr double kCell = 2 * kBoundaryMatchTolerance;
     static constexpr long long kNotFiniteCell = -(1LL << 62);
-    // The cell of a coordinate. Beyond 1e15 m a double's spacing exceeds the
-    // tolerance, so only equal values can match there: such a value gets a
-    // cell of its own, its bit pattern, which lies far outside the range of
-    // the ordinary cells.
-    static long long cell(double v) {
-        if (std::fabs(v) < 1e15) return static_cast<long long>(std::floor(v / kCell));
-        if (!std::isfinite(v)) return kNotFiniteCell;  // never close to anything
-        long long bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits;
-    }
     static uint64_t position_bits(double v) {
         v += 0.0;  // -0.0 and 0.0 are one position
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         return bits;
-    }
-    static bool close(const Point& p, double north, double east) {
-        return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
-               std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
     void build() {
         built_ = true;
@@ -140,6 +146,14 @@ private:
     bool built_ = false;
     std::vector<Entry> cells_;
 };
+
+// For each position, the index of the first point of the list (its first
+// `limit` entries) within the boundary tolerance, or SIZE_MAX: the answers of
+// BoundaryMatcher::find_index. A few positions are matched in one pass over
+// the points, at the cost of the positions rather than of sorting the list;
+// many take the matcher.
+std::vector<size_t> match_boundary_positions(const PointList& points, size_t limit,
+                                             const std::vector<EastNorth>& positions);
 
 // The first point of a list with each name, as indices into that list: an
 // open-addressing table that keeps no copies of the names.
