@@ -10,6 +10,8 @@
 
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
+#include "surface/surface_geometry.h"
+#include "survey_generator.h"
 
 namespace {
 
@@ -96,6 +98,35 @@ void BM_ProjectRead1M(benchmark::State& state) {
     report_memory(state);
 }
 BENCHMARK(BM_ProjectRead1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The 1M-point hilly survey (spatial order) with its convex hull as the one
+// boundary and no TIN: the points and the matching of the hull's points.
+// The file stays in the temporary folder for bench/project_compare.sh.
+const fs::path& points_hull_file() {
+    static const fs::path p = [] {
+        korvel::Scene s;
+        s.points = korvel::survey::generate_hilly_survey(1'000'000, 7, korvel::survey::Order::Spatial);
+        s.completed_contours.push_back(korvel::compute_convex_hull_points(s.points));
+        fs::path f = fs::temp_directory_path() / "korvel_bench_project_points_hull_1m.json";
+        korvel::save_project_file(f, s, header());
+        return f;
+    }();
+    return p;
+}
+
+void BM_ProjectReadPointsHull1M(benchmark::State& state) {
+    const fs::path& f = points_hull_file();
+    for (auto _ : state) {
+        korvel::ProjectFileData d;
+        auto r = korvel::read_project_file(f, d);
+        if (!r.ok()) state.SkipWithError(r.error.c_str());
+        if (d.scene.completed_contours.size() != 1) state.SkipWithError("no boundary");
+        benchmark::DoNotOptimize(d.scene.points.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(f)));
+    report_memory(state);
+}
+BENCHMARK(BM_ProjectReadPointsHull1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ProjectSaveOpen100k(benchmark::State& state) {
     static const korvel::Scene s = grid_scene(317);  // 100,489 points, ~200,000 triangles
