@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <filesystem>
+#include <unistd.h>
 
+#include "model/point_import.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "project_test_scene.h"
@@ -147,6 +150,27 @@ TEST(ProjectFileToday, TheWriterGivesTodaysBytes) {
     const std::string text = project_to_json(s, h);
     EXPECT_EQ(text.size(), 1708523u);
     EXPECT_EQ(fnv1a(text), 4980907190650747987ull);
+}
+
+// Long lists, streamed to a file and made as one text: the same bytes.
+TEST(ProjectFileToday, TheWriterGivesTodaysBytesForLongLists) {
+    Scene s;
+    ProjectFileHeader h;
+    generated_scene(s, h);
+    std::mt19937_64 rng(78);
+    for (int i = 0; i < 40000; ++i)
+        s.points.push_back(make_point(name(rng, i), number(rng), number(rng), number(rng), rng() % 3 ? "" : "x"));
+    for (int i = 0; i < 30000; ++i)
+        s.tin_triangles.push_back({s.points[(i * 7) % s.points.size()], s.points[(i * 13 + 1) % s.points.size()],
+                                   s.points[rng() % s.points.size()]});
+    const std::string text = project_to_json(s, h);
+    EXPECT_EQ(text.size(), 33883895u);
+    EXPECT_EQ(fnv1a(text), 2176420004942239249ull);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("korvel_today_" + std::to_string(::getpid()) + ".json");
+    ASSERT_EQ(save_project_file(path, s, h), "");
+    EXPECT_EQ(read_file_bytes(path.string()).value_or(""), text);
+    std::filesystem::remove(path);
 }
 
 TEST(ProjectFileToday, TheReaderGivesTodaysResults) {
