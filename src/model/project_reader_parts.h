@@ -166,13 +166,22 @@ public:
         while (cap < 2 * n) cap *= 2;
         if (cap > slots_.size()) rehash(cap);
     }
-    // Index of the first point with the name, or SIZE_MAX.
+    // Index of the first point with the name, or SIZE_MAX. Names found
+    // lately are looked up in a small table first: triangle vertices come
+    // back to the same points within a few rows, and the large table and
+    // the points it leads to are mostly not in the cache.
     size_t find(std::string_view name) const {
         if (slots_.empty()) return SIZE_MAX;
-        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+        const size_t h = std::hash<std::string_view>{}(name);
+        Recent& r = recent_[(h >> 40) & (kRecent - 1)];
+        if (r.index && r.hash == h && points_[r.index - 1]->name == name) return r.index - 1;
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             const uint32_t s = slots_[i];
             if (!s) return SIZE_MAX;
-            if (points_[s - 1]->name == name) return s - 1;
+            if (points_[s - 1]->name == name) {
+                r = {h, s};
+                return s - 1;
+            }
         }
     }
     // Records `index` for its point's name unless the name has an earlier point.
@@ -203,9 +212,15 @@ private:
             if (s) place(s - 1, false);
     }
 
+    struct Recent {
+        size_t hash = 0;
+        uint32_t index = 0;  // 1 + the point's index, 0: empty
+    };
+    static constexpr size_t kRecent = 4096;
     const PointList& points_;
     std::vector<uint32_t> slots_;
     size_t mask_ = 0, count_ = 0;
+    mutable std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
 };
 
 }  // namespace korvel::project_reader
