@@ -9,9 +9,11 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "model/io/json_pull_parser.h"
+#include "model/ordered_chunks.h"
 #include "model/project_reader_parts.h"
 
 namespace korvel {
@@ -23,7 +25,8 @@ using Kind = JsonPullParser::Kind;
 
 class Reader {
 public:
-    Reader(ProjectFileData& d, const std::string& folder) : d_(d), folder_(folder) {}
+    Reader(ProjectFileData& d, const std::string& folder, bool parallel)
+        : d_(d), folder_(folder), parallel_(parallel) {}
 
     void document(JsonPullParser& p) {
         if (p.peek_kind() != Kind::Object) {
@@ -412,6 +415,7 @@ private:
     }
 
     void triangles(JsonPullParser& p) {
+        bool in_parallel = parallel_;
         p.begin_array();
         while (p.next_element()) {
             if (!d_.replace_triangles) {
@@ -430,7 +434,117 @@ private:
             }
             if (!t.a || !t.b || !t.c) throw JsonKindError("a triangle lacks one of point_a, point_b, point_c");
             d_.scene.tin_triangles.push_back(std::move(t));
+            if (in_parallel) in_parallel = triangles_in_parallel(p);
         }
+    }
+
+    // Long runs of triangles laid out one per indented block, as this
+    // program writes them, are read by several threads at once, a window of
+    // the file at a time: the window is cut where one triangle ends and the
+    // next begins at the same indentation, and each piece is read as the
+    // triangles it should hold. Where a piece holds anything else (an
+    // unknown name, a vertex whose name does not come first, a missing
+    // corner, text that is not JSON, the end of the list), or the cuts did
+    // not fall between triangles, nothing of the window is taken and the
+    // reading goes on one triangle at a time from there, as it always
+    // would. False: go on that way to the end of the list.
+    bool triangles_in_parallel(JsonPullParser& p) {
+        constexpr size_t kWindow = size_t{16} << 20, kLeast = size_t{1} << 20;
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        if (threads < 2) return false;
+        for (;;) {
+            const std::string_view text = p.unread_text(kWindow);
+            if (text.size() < kLeast || text[0] != ',' || text[1] != '\n') return false;
+            size_t indent = 0;
+            while (2 + indent < text.size() && text[2 + indent] == ' ') ++indent;
+            if (indent == 0 || 2 + indent >= text.size() || text[2 + indent] != '{') return false;
+            const std::string cut = "},\n" + std::string(indent, ' ') + "{";
+            const size_t first = 2 + indent;  // the first triangle's '{'
+            const size_t last = text.rfind(cut);
+            if (last == std::string_view::npos || last < first + kLeast) return false;
+            // Pieces: from a '{' to the '}' of a cut, the cuts near equal shares.
+            std::vector<std::pair<size_t, size_t>> pieces;  // [begin, end)
+            size_t begin = first;
+            for (unsigned k = 1; k <= threads; ++k) {
+                const size_t target = first + (last - first) * k / threads;
+                size_t at = k == threads ? last : text.find(cut, std::max(target, begin));
+                if (at == std::string_view::npos || at > last) at = last;
+                if (at < begin) continue;
+                pieces.emplace_back(begin, at + 1);
+                begin = at + cut.size() - 1;
+                if (at == last) break;
+            }
+            struct Piece {
+                bool ok = false;
+                std::vector<TinTriangle> triangles;
+                size_t newlines = 0, last_newline = std::string_view::npos;  // within the piece
+            };
+            std::vector<Piece> out(pieces.size());
+            for_each_chunk(pieces.size(), [&](size_t k) {
+                const std::string_view piece = text.substr(pieces[k].first, pieces[k].second - pieces[k].first);
+                out[k].ok = read_piece(piece, out[k].triangles);
+                if (!out[k].ok) return;
+                out[k].newlines = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+                if (const void* nl = memrchr(piece.data(), '\n', piece.size()))
+                    out[k].last_newline = static_cast<size_t>(static_cast<const char*>(nl) - piece.data());
+            });
+            for (const Piece& piece : out)
+                if (!piece.ok) return false;
+            // The window up to the last piece's end: its pieces and the cuts
+            // between them (one line end each, and one before the first).
+            size_t newlines = 1, last_newline = 1;
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                if (k > 0) ++newlines, last_newline = pieces[k - 1].second + 1;
+                newlines += out[k].newlines;
+                if (out[k].last_newline != std::string_view::npos) last_newline = pieces[k].first + out[k].last_newline;
+            }
+            std::vector<TinTriangle>& all = d_.scene.tin_triangles;
+            for (Piece& piece : out) {
+                all.insert(all.end(), std::make_move_iterator(piece.triangles.begin()),
+                           std::make_move_iterator(piece.triangles.end()));
+                std::vector<TinTriangle>().swap(piece.triangles);
+            }
+            p.consume_text(pieces.back().second, newlines, last_newline);
+        }
+    }
+
+    // One piece of a window: triangles whose corners are points of the list
+    // by their names, written first; false for anything else.
+    bool read_piece(std::string_view piece, std::vector<TinTriangle>& out) const {
+        std::string text;
+        text.reserve(piece.size() + 2);
+        text += '[';
+        text.append(piece);
+        text += ']';
+        try {
+            JsonPullParser q(text);
+            std::string key, name;
+            q.begin_array();
+            while (q.next_element()) {
+                TinTriangle t;
+                q.begin_object();
+                while (q.next_member(key)) {
+                    const int slot = key == "point_a" ? 0 : key == "point_b" ? 1 : key == "point_c" ? 2 : -1;
+                    if (slot < 0) {
+                        q.skip_value();
+                        continue;
+                    }
+                    q.begin_object();
+                    if (!q.next_member(name) || name != "name" || q.peek_kind() != Kind::String) return false;
+                    q.read_string(name);
+                    const size_t found = by_name_.find_shared(name);
+                    if (found == SIZE_MAX) return false;
+                    q.skip_object_rest();
+                    t[slot] = d_.scene.points[found];
+                }
+                if (!t.a || !t.b || !t.c) return false;
+                out.push_back(std::move(t));
+            }
+            q.finish();
+        } catch (...) {
+            return false;
+        }
+        return true;
     }
 
     void structural(JsonPullParser& p) {
@@ -500,6 +614,7 @@ private:
 
     ProjectFileData& d_;
     std::string folder_;
+    bool parallel_;
     Scratch s_;
     std::string& key_ = s_.key;
     std::string& key2_ = s_.key2;
@@ -510,9 +625,9 @@ private:
     std::optional<std::unordered_map<std::string_view, std::vector<size_t>>> same_names_;
 };
 
-ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data) {
+ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data, bool parallel = true) {
     ProjectReadResult result;
-    Reader reader(data, folder);
+    Reader reader(data, folder, parallel);
     try {
         reader.document(p);
         p.finish();
@@ -550,7 +665,7 @@ ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_f
         return run(p, file_folder, data);
     }
     JsonPullParser p(file, chunk_size);
-    return run(p, file_folder, data);
+    return run(p, file_folder, data, false);
 }
 
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data) {

@@ -184,6 +184,16 @@ public:
             }
         }
     }
+    // The same without the table of names found lately: safe to call from
+    // several threads at once while nothing is added.
+    size_t find_shared(std::string_view name) const {
+        if (slots_.empty()) return SIZE_MAX;
+        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (!s) return SIZE_MAX;
+            if (points_[s - 1]->name == name) return s - 1;
+        }
+    }
     // Records `index` for its point's name unless the name has an earlier point.
     void add(size_t index) {
         if (2 * (count_ + 1) > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
