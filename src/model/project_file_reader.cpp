@@ -279,9 +279,11 @@ private:
     void points(JsonPullParser& p) {
         PointList& pts = d_.scene.points;
         p.begin_array();
+        bool in_parallel = parallel_;
         while (p.next_element()) {
             read_raw_point(p, raw_, key2_, scratch_);
             pts.push_back(make_point(raw_.name, raw_.north, raw_.east, raw_.height, raw_.annotation));
+            if (in_parallel) in_parallel = points_in_parallel(p);
         }
         file_points_ = pts.size();
         by_name_.reserve(pts.size());
@@ -438,17 +440,20 @@ private:
         }
     }
 
-    // Long runs of triangles laid out one per indented block, as this
-    // program writes them, are read by several threads at once, a window of
-    // the file at a time: the window is cut where one triangle ends and the
-    // next begins at the same indentation, and each piece is read as the
-    // triangles it should hold. Where a piece holds anything else (an
-    // unknown name, a vertex whose name does not come first, a missing
-    // corner, text that is not JSON, the end of the list), or the cuts did
-    // not fall between triangles, nothing of the window is taken and the
-    // reading goes on one triangle at a time from there, as it always
-    // would. False: go on that way to the end of the list.
-    bool triangles_in_parallel(JsonPullParser& p) {
+    // Long lists laid out one element per indented block, as this program
+    // writes them (the points, the triangles), are read by several threads
+    // at once, a window of the file at a time: the window is cut where one
+    // element ends and the next begins at the same indentation, and
+    // read_piece(piece, k) reads piece k as the elements it should hold,
+    // take(k) appends them in order. Where a piece holds anything the
+    // pieces are not meant for (for triangles: an unknown name, a vertex
+    // whose name does not come first, a missing corner; text that is not
+    // JSON, the end of the list), or the cuts did not fall between
+    // elements, nothing of the window is taken and the reading goes on one
+    // element at a time from there, as it always would. Called after an
+    // element was read; false: go on that way to the end of the list.
+    template <class ReadPiece, class Take>
+    bool elements_in_parallel(JsonPullParser& p, ReadPiece&& read_piece, Take&& take) {
         constexpr size_t kWindow = size_t{16} << 20, kLeast = size_t{1} << 20;
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
         if (threads < 2) return false;
@@ -459,7 +464,7 @@ private:
             while (2 + indent < text.size() && text[2 + indent] == ' ') ++indent;
             if (indent == 0 || 2 + indent >= text.size() || text[2 + indent] != '{') return false;
             const std::string cut = "},\n" + std::string(indent, ' ') + "{";
-            const size_t first = 2 + indent;  // the first triangle's '{'
+            const size_t first = 2 + indent;  // the first element's '{'
             const size_t last = text.rfind(cut);
             if (last == std::string_view::npos || last < first + kLeast) return false;
             // Pieces: from a '{' to the '}' of a cut, the cuts near equal shares.
@@ -474,43 +479,68 @@ private:
                 begin = at + cut.size() - 1;
                 if (at == last) break;
             }
-            struct Piece {
+            struct Lines {
                 bool ok = false;
-                std::vector<TinTriangle> triangles;
                 size_t newlines = 0, last_newline = std::string_view::npos;  // within the piece
             };
-            std::vector<Piece> out(pieces.size());
+            std::vector<Lines> lines(pieces.size());
             for_each_chunk(pieces.size(), [&](size_t k) {
                 const std::string_view piece = text.substr(pieces[k].first, pieces[k].second - pieces[k].first);
-                out[k].ok = read_piece(piece, out[k].triangles);
-                if (!out[k].ok) return;
-                out[k].newlines = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+                lines[k].ok = read_piece(piece, k);
+                if (!lines[k].ok) return;
+                lines[k].newlines = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
                 if (const void* nl = memrchr(piece.data(), '\n', piece.size()))
-                    out[k].last_newline = static_cast<size_t>(static_cast<const char*>(nl) - piece.data());
+                    lines[k].last_newline = static_cast<size_t>(static_cast<const char*>(nl) - piece.data());
             });
-            for (const Piece& piece : out)
-                if (!piece.ok) return false;
+            for (const Lines& l : lines)
+                if (!l.ok) return false;
             // The window up to the last piece's end: its pieces and the cuts
             // between them (one line end each, and one before the first).
             size_t newlines = 1, last_newline = 1;
             for (size_t k = 0; k < pieces.size(); ++k) {
                 if (k > 0) ++newlines, last_newline = pieces[k - 1].second + 1;
-                newlines += out[k].newlines;
-                if (out[k].last_newline != std::string_view::npos) last_newline = pieces[k].first + out[k].last_newline;
+                newlines += lines[k].newlines;
+                if (lines[k].last_newline != std::string_view::npos) last_newline = pieces[k].first + lines[k].last_newline;
             }
-            std::vector<TinTriangle>& all = d_.scene.tin_triangles;
-            for (Piece& piece : out) {
-                all.insert(all.end(), std::make_move_iterator(piece.triangles.begin()),
-                           std::make_move_iterator(piece.triangles.end()));
-                std::vector<TinTriangle>().swap(piece.triangles);
-            }
+            for (size_t k = 0; k < pieces.size(); ++k) take(k);
             p.consume_text(pieces.back().second, newlines, last_newline);
         }
     }
 
-    // One piece of a window: triangles whose corners are points of the list
-    // by their names, written first; false for anything else.
-    bool read_piece(std::string_view piece, std::vector<TinTriangle>& out) const {
+    bool triangles_in_parallel(JsonPullParser& p) {
+        std::vector<std::vector<TinTriangle>> out;
+        auto read = [&](std::string_view piece, size_t k) { return read_triangles_piece(piece, out[k]); };
+        auto take = [&](size_t k) {
+            std::vector<TinTriangle>& all = d_.scene.tin_triangles;
+            all.insert(all.end(), std::make_move_iterator(out[k].begin()), std::make_move_iterator(out[k].end()));
+            std::vector<TinTriangle>().swap(out[k]);
+        };
+        out.resize(8);
+        return elements_in_parallel(p, read, take);
+    }
+
+    bool points_in_parallel(JsonPullParser& p) {
+        std::vector<PointList> out(8);
+        auto read = [&](std::string_view piece, size_t k) {
+            out[k].clear();
+            return read_elements_piece(piece, [&](JsonPullParser& q, Scratch& sc) {
+                read_raw_point(q, sc.raw, sc.key2, sc.text);
+                out[k].push_back(make_point(sc.raw.name, sc.raw.north, sc.raw.east, sc.raw.height, sc.raw.annotation));
+                return true;
+            });
+        };
+        auto take = [&](size_t k) {
+            PointList& all = d_.scene.points;
+            all.insert(all.end(), std::make_move_iterator(out[k].begin()), std::make_move_iterator(out[k].end()));
+            PointList().swap(out[k]);
+        };
+        return elements_in_parallel(p, read, take);
+    }
+
+    // A piece as a JSON array of its elements, each read by element(q, s)
+    // (false: not for this way of reading); false for anything else.
+    template <class Element>
+    static bool read_elements_piece(std::string_view piece, Element&& element) {
         std::string text;
         text.reserve(piece.size() + 2);
         text += '[';
@@ -518,33 +548,44 @@ private:
         text += ']';
         try {
             JsonPullParser q(text);
-            std::string key, name;
+            Scratch sc;
             q.begin_array();
-            while (q.next_element()) {
-                TinTriangle t;
-                q.begin_object();
-                while (q.next_member(key)) {
-                    const int slot = key == "point_a" ? 0 : key == "point_b" ? 1 : key == "point_c" ? 2 : -1;
-                    if (slot < 0) {
-                        q.skip_value();
-                        continue;
-                    }
-                    q.begin_object();
-                    if (!q.next_member(name) || name != "name" || q.peek_kind() != Kind::String) return false;
-                    q.read_string(name);
-                    const size_t found = by_name_.find_shared(name);
-                    if (found == SIZE_MAX) return false;
-                    q.skip_object_rest();
-                    t[slot] = d_.scene.points[found];
-                }
-                if (!t.a || !t.b || !t.c) return false;
-                out.push_back(std::move(t));
-            }
+            while (q.next_element())
+                if (!element(q, sc)) return false;
             q.finish();
         } catch (...) {
             return false;
         }
         return true;
+    }
+
+    // One piece of a window: triangles whose corners are points of the list
+    // by their names, written first.
+    bool read_triangles_piece(std::string_view piece, std::vector<TinTriangle>& out) const {
+        out.clear();
+        return read_elements_piece(piece, [&](JsonPullParser& q, Scratch& sc) {
+            std::string& key = sc.key;
+            std::string& name = sc.key2;
+            TinTriangle t;
+            q.begin_object();
+            while (q.next_member(key)) {
+                const int slot = key == "point_a" ? 0 : key == "point_b" ? 1 : key == "point_c" ? 2 : -1;
+                if (slot < 0) {
+                    q.skip_value();
+                    continue;
+                }
+                q.begin_object();
+                if (!q.next_member(name) || name != "name" || q.peek_kind() != Kind::String) return false;
+                q.read_string(name);
+                const size_t found = by_name_.find_shared(name);
+                if (found == SIZE_MAX) return false;
+                q.skip_object_rest();
+                t[slot] = d_.scene.points[found];
+            }
+            if (!t.a || !t.b || !t.c) return false;
+            out.push_back(std::move(t));
+            return true;
+        });
     }
 
     void structural(JsonPullParser& p) {

@@ -57,6 +57,37 @@ std::string replace_nth(std::string text, const std::string& what, size_t nth, c
     return text.replace(at, what.size(), with);
 }
 
+void expect_same_readings(const std::string& text, const std::vector<std::pair<const char*, std::string>>& variants,
+                          size_t corners) {
+    const fs::path path = fs::temp_directory_path() / ("korvel_parallel_read_" + std::to_string(::getpid()) + ".json");
+    for (const auto& [what, variant] : variants) {
+        if (std::string(what) != "as written") EXPECT_TRUE(variant != text) << what << ": the fault was not put in";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << variant;
+        }
+        ProjectFileData a, b, c;
+        const Outcome parallel = outcome(read_project_file(path, a), a);
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_TRUE(f);
+        const Outcome serial = outcome(read_project_stream(f, path.parent_path().string(), b, 1 << 20), b);
+        std::fclose(f);
+        const Outcome from_text = outcome(read_project_text(variant, path.parent_path().string(), c), c);
+        for (const Outcome* o : {&parallel, &from_text}) {
+            EXPECT_EQ(o->status, serial.status) << what;
+            EXPECT_EQ(o->error, serial.error) << what;
+            EXPECT_EQ(o->warnings, serial.warnings) << what;
+            EXPECT_TRUE(o->scene == serial.scene) << what;
+            EXPECT_TRUE(o->corners == serial.corners) << what;
+        }
+        if (std::string(what) == "as written") EXPECT_EQ(serial.corners.size(), corners);
+        if (std::getenv("KORVEL_TEST_VERBOSE"))
+            std::fprintf(stderr, "%s: %d %s %zu\n", what, serial.status, serial.error.c_str(), serial.corners.size());
+    }
+    fs::remove(path);
+}
+
+
 TEST(ProjectParallelRead, EqualsReadingOneTriangleAtATime) {
     Scene s;
     for (int i = 0; i < 3000; ++i)
@@ -85,32 +116,34 @@ TEST(ProjectParallelRead, EqualsReadingOneTriangleAtATime) {
         {"cut short", text.substr(0, 17u << 20)},
         {"the list ends early", replace_nth(text, "},\n            {", 29990, "}],\n            \"tin_x\": [{")},
     };
-    const fs::path path = fs::temp_directory_path() / ("korvel_parallel_read_" + std::to_string(::getpid()) + ".json");
-    for (const auto& [what, variant] : variants) {
-        if (std::string(what) != "as written") EXPECT_TRUE(variant != text) << what << ": the fault was not put in";
-        {
-            std::ofstream out(path, std::ios::binary);
-            out << variant;
-        }
-        ProjectFileData a, b, c;
-        const Outcome parallel = outcome(read_project_file(path, a), a);
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        ASSERT_TRUE(f);
-        const Outcome serial = outcome(read_project_stream(f, path.parent_path().string(), b, 1 << 20), b);
-        std::fclose(f);
-        const Outcome from_text = outcome(read_project_text(variant, path.parent_path().string(), c), c);
-        for (const Outcome* o : {&parallel, &from_text}) {
-            EXPECT_EQ(o->status, serial.status) << what;
-            EXPECT_EQ(o->error, serial.error) << what;
-            EXPECT_EQ(o->warnings, serial.warnings) << what;
-            EXPECT_TRUE(o->scene == serial.scene) << what;
-            EXPECT_TRUE(o->corners == serial.corners) << what;
-        }
-        if (std::string(what) == "as written") EXPECT_EQ(serial.corners.size(), 90000u);
-        if (std::getenv("KORVEL_TEST_VERBOSE"))
-            std::fprintf(stderr, "%s: %d %s %zu\n", what, serial.status, serial.error.c_str(), serial.corners.size());
-    }
-    fs::remove(path);
+    expect_same_readings(text, variants, 90000);
+}
+
+TEST(ProjectParallelRead, EqualsReadingOnePointAtATime) {
+    Scene s;
+    for (int i = 0; i < 130000; ++i)
+        s.points.push_back(make_point(i % 89 == 0 ? "Точка \"" + std::to_string(i) + "\"" : "P" + std::to_string(i),
+                                      6000000.0 + i * 0.731, 400000.0 + (i % 61) * 1.25, 100.0 + i * 0.001,
+                                      i % 7 ? "" : "метка\t"));
+    s.completed_contours.push_back({s.points[5], s.points[77777], s.points[129999]});
+    ProjectFileHeader h;
+    h.project.project_name = "p";
+    h.timestamp = "t";
+    const std::string text = project_to_json(s, h);
+    ASSERT_GT(text.size(), 20u << 20);
+    const std::vector<std::pair<const char*, std::string>> variants = {
+        {"as written", text},
+        {"a member of its own", replace_nth(text, "\"annotation\": \"\"", 90000, "\"q\": {\"r\": [null]}, \"annotation\": \"\"")},
+        {"members in another order", replace_nth(text, "\"name\": \"P70001\",", 0, "\"height\": 7, \"name\": \"P70001\",")},
+        {"a value of another kind", replace_nth(text, "\"north\": ", 100000, "\"north\": true, \"x\": ")},
+        {"a number as text", replace_nth(text, "\"east\": ", 80000, "\"east\": \"12.5\", \"y\": ")},
+        {"a number out of range", replace_nth(text, "\"height\": ", 110000, "\"height\": 1e999, \"z\": ")},
+        {"not JSON", replace_nth(text, "\"height\": ", 95000, "\"height\" ")},
+        {"not JSON at a cut", replace_nth(text, "},\n            {", 99000, "},,\n            {")},
+        {"escapes", replace_nth(text, "\"name\": \"P", 60000, "\"name\": \"\\u0050\\n")},
+        {"cut short", text.substr(0, 19u << 20)},
+    };
+    expect_same_readings(text, variants, 0);
 }
 
 }  // namespace
