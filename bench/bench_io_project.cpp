@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "model/file_replace.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "surface/surface_geometry.h"
@@ -84,6 +85,31 @@ void BM_ProjectWrite1M(benchmark::State& state) {
     fs::remove(f);
 }
 BENCHMARK(BM_ProjectWrite1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The write's floor: as many bytes as that file, from memory (its first
+// 16 MB over and over), through the same temporary file and rename as a
+// save. The kernel's side of the write (page cache) is all it measures.
+void BM_ProjectWriteFloor1M(benchmark::State& state) {
+    const fs::path& src = big_file();
+    const size_t size = fs::file_size(src);
+    std::string block(size_t{16} << 20, '\0');
+    {
+        std::FILE* in = std::fopen(src.c_str(), "rb");
+        block.resize(std::fread(block.data(), 1, block.size(), in));
+        std::fclose(in);
+    }
+    const fs::path f = fs::temp_directory_path() / "korvel_bench_project_write_floor.json";
+    for (auto _ : state) {
+        std::string err = korvel::replace_file(f, [&](std::FILE* out) {
+            for (size_t done = 0; done < size; done += block.size())
+                std::fwrite(block.data(), 1, std::min(block.size(), size - done), out);
+        });
+        if (!err.empty()) state.SkipWithError(err.c_str());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(f)));
+    fs::remove(f);
+}
+BENCHMARK(BM_ProjectWriteFloor1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_ProjectRead1M(benchmark::State& state) {
     const fs::path& f = big_file();
