@@ -563,6 +563,22 @@ private:
     // by their names, written first.
     bool read_triangles_piece(std::string_view piece, std::vector<TinTriangle>& out) const {
         out.clear();
+        // Names found lately in this piece (the corners of neighbouring
+        // triangles are mostly the same points).
+        struct Recent {
+            size_t hash = 0;
+            uint32_t index = 0;  // 1 + the point's index, 0: empty
+        };
+        std::vector<Recent> recent(4096);
+        const PointList& points = d_.scene.points;
+        auto find = [&](const std::string& name) {
+            const size_t h = std::hash<std::string_view>{}(name);
+            Recent& r = recent[(h >> 40) & 4095];
+            if (r.index && r.hash == h && points[r.index - 1]->name == name) return size_t{r.index} - 1;
+            const size_t found = by_name_.find_shared(name, h);
+            if (found != SIZE_MAX) r = {h, static_cast<uint32_t>(found + 1)};
+            return found;
+        };
         return read_elements_piece(piece, [&](JsonPullParser& q, Scratch& sc) {
             std::string& key = sc.key;
             std::string& name = sc.key2;
@@ -577,10 +593,10 @@ private:
                 q.begin_object();
                 if (!q.next_member(name) || name != "name" || q.peek_kind() != Kind::String) return false;
                 q.read_string(name);
-                const size_t found = by_name_.find_shared(name);
+                const size_t found = find(name);
                 if (found == SIZE_MAX) return false;
                 q.skip_object_rest();
-                t[slot] = d_.scene.points[found];
+                t[slot] = points[found];
             }
             if (!t.a || !t.b || !t.c) return false;
             out.push_back(std::move(t));

@@ -186,9 +186,11 @@ public:
     }
     // The same without the table of names found lately: safe to call from
     // several threads at once while nothing is added.
-    size_t find_shared(std::string_view name) const {
+    size_t find_shared(std::string_view name) const { return find_shared(name, std::hash<std::string_view>{}(name)); }
+    // With the name's std::hash, for callers that keep tables of their own.
+    size_t find_shared(std::string_view name, size_t hash) const {
         if (slots_.empty()) return SIZE_MAX;
-        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const uint32_t s = slots_[i];
             if (!s) return SIZE_MAX;
             if (points_[s - 1]->name == name) return s - 1;
