@@ -14,6 +14,7 @@ int run_boundary(const Request& request, std::ostream& out, std::ostream& err);
 int run_tin(const Request& request, std::ostream& out, std::ostream& err);
 int run_info(const Request& request, std::ostream& out, std::ostream& err);
 int run_export(const Request& request, std::ostream& out, std::ostream& err);
+int run_plan(const Request& request, std::ostream& out, std::ostream& err);
 int run_volume(const Request& request, std::ostream& out, std::ostream& err);
 
 // Shared by the commands: whether an input is large enough for progress

@@ -85,6 +85,17 @@ bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= 128 || !known_[c]) return false;
     }
+    if (gathering_) {
+        double pen = x;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            glyphs_.push_back({glyph_[c], pen, y});
+            clusters_.push_back({1, 1});
+            pen += advance_[c];
+        }
+        gathered_.append(text);
+        return true;
+    }
     glyphs_.resize(text.size());
     clusters_.assign(text.size(), cairo_text_cluster_t{1, 1});
     double pen = x;
@@ -98,6 +109,50 @@ bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
                            static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
                            cairo_text_cluster_flags_t(0));
     return true;
+}
+
+void LabelWriter::begin_run() {
+    end_run();
+    gathering_ = true;
+}
+
+void LabelWriter::end_run() {
+    gathering_ = false;
+    if (glyphs_.empty() || gathered_.empty()) {
+        glyphs_.clear(), clusters_.clear(), gathered_.clear();
+        return;
+    }
+    cairo_set_scaled_font(cr_, latin_);
+    cairo_show_text_glyphs(cr_, gathered_.data(), static_cast<int>(gathered_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                           cairo_text_cluster_flags_t(0));
+    glyphs_.clear(), clusters_.clear(), gathered_.clear();
+}
+
+double LabelWriter::advance(std::string_view raw) {
+    std::string scratch;
+    const std::string_view text = valid_utf8(raw, scratch);
+    if (latin_) {
+        double w = 0.0;
+        bool all = true;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c >= 128 || !known_[c]) {
+                all = false;
+                break;
+            }
+            w += advance_[c];
+        }
+        if (all) return w;
+    }
+    bool latin_has_all = latin_font_ != nullptr;
+    if (latin_has_all)
+        for_each_char(text, [&](gunichar c) { latin_has_all = latin_has_all && pango_font_has_char(latin_font_, c); });
+    pango_layout_set_font_description(layout_, latin_has_all ? desc_ : wide_desc_);
+    pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    int width = 0, height = 0;
+    pango_layout_get_size(layout_, &width, &height);
+    return width / static_cast<double>(PANGO_SCALE);
 }
 
 void LabelWriter::draw(double x, double y, std::string_view raw) {

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
 
     // The text with the left end of its base line at device (x, y).
     void draw(double x, double y, std::string_view text);
+    // How far the text advances, in device units.
+    double advance(std::string_view text);
+    // Between these, labels of printable ASCII are gathered and shown in one
+    // run of glyphs (far fewer bytes for many labels); the others at once.
+    void begin_run();
+    void end_run();
 
 private:
     bool draw_ascii(double x, double y, std::string_view text);
@@ -42,6 +49,8 @@ private:
     std::array<bool, 128> known_{};
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_text_cluster_t> clusters_;
+    bool gathering_ = false;
+    std::string gathered_;  // the text of the gathered glyphs
 };
 
 }  // namespace korvel::pdf

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include "app/editor/data_folders.h"
 #include "canvas/editor/drawing_widget.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 const char* const kBaseTitle = "Korvel - Surface creator v.2.0";
 
 QIcon render_window_icon() {
-    QSvgRenderer renderer(QStringLiteral("icons/logo.svg"));
+    QSvgRenderer renderer(korvel_shell::data_file(QStringLiteral("icons/logo.svg")));
     if (!renderer.isValid()) return {};
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);
@@ -147,7 +148,7 @@ QString MainWindow::get_initial_directory() {
 
 void MainWindow::update_menu_state() {
     const bool open = project.is_open();
-    for (QAction* action : {close_action, save_action, save_dxf_action, export_action})
+    for (QAction* action : {close_action, save_action, save_dxf_action, export_action, print_plan_action})
         if (action) action->setEnabled(open);
     if (save_as_action) save_as_action->setEnabled(open || !scene.points.empty());
 }
