@@ -287,8 +287,7 @@ private:
             if (in_parallel) in_parallel = points_in_parallel(p);
         }
         file_points_ = pts.size();
-        by_name_.reserve(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) by_name_.add(i);
+        by_name_.add_range(0, pts.size());
     }
 
     // The rings' points are gathered first and matched to the point list

@@ -16,6 +16,7 @@
 
 #include "model/io/json_pull_parser.h"
 #include "model/project_file_format.h"
+#include "model/ordered_chunks.h"
 #include "model/scene.h"
 
 namespace korvel::project_reader {
@@ -196,6 +197,23 @@ public:
             if (points_[s - 1]->name == name) return s - 1;
         }
     }
+    // add(i) for every i in [from, to), in order: the names' hashes made on
+    // several threads first, and the table's slots fetched a few points ahead.
+    void add_range(size_t from, size_t to) {
+        if (from >= to) return;
+        reserve(count_ + (to - from));
+        std::vector<size_t> hashes(to - from);
+        constexpr size_t kPerChunk = 1 << 16;
+        for_each_chunk((hashes.size() + kPerChunk - 1) / kPerChunk, [&](size_t k) {
+            for (size_t i = k * kPerChunk; i < std::min(hashes.size(), (k + 1) * kPerChunk); ++i)
+                hashes[i] = std::hash<std::string_view>{}(points_[from + i]->name);
+        });
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            if (i + kAhead < hashes.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask_]);
+            place(from + i, true, hashes[i]);
+        }
+    }
     // Records `index` for its point's name unless the name has an earlier point.
     void add(size_t index) {
         if (2 * (count_ + 1) > slots_.size()) rehash(std::max<size_t>(16, slots_.size() * 2));
@@ -204,8 +222,11 @@ public:
 
 private:
     void place(size_t index, bool keep_first) {
+        place(index, keep_first, std::hash<std::string_view>{}(points_[index]->name));
+    }
+    void place(size_t index, bool keep_first, size_t hash) {
         const std::string& name = points_[index]->name;
-        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             uint32_t& s = slots_[i];
             if (!s) {
                 s = static_cast<uint32_t>(index + 1);
