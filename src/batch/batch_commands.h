@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/batch_cli.h"
+#include "model/point.h"
 
 namespace korvel::batch {
 
@@ -16,6 +17,10 @@ int run_info(const Request& request, std::ostream& out, std::ostream& err);
 int run_export(const Request& request, std::ostream& out, std::ostream& err);
 int run_plan(const Request& request, std::ostream& out, std::ostream& err);
 int run_volume(const Request& request, std::ostream& out, std::ostream& err);
+
+// The points of a text file read by `request.columns`; bad rows are listed
+// on `err`. Returns the read error, empty when the file was read.
+std::string import_point_columns(const Request& request, PointList& points, std::ostream& err);
 
 // Shared by the commands: whether an input is large enough for progress
 // lines, and the message for an input that does not exist (returns 1).
