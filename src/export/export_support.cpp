@@ -176,6 +176,12 @@ void TextSink::flush() {
     buf_.clear();
 }
 
+void TextSink::write(std::string_view text) {
+    flush();
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw std::runtime_error(std::strerror(errno ? errno : EIO));
+}
+
 std::string write_export_file(const std::filesystem::path& path, const std::function<void(TextSink&)>& produce) {
     return replace_file(path, [&](std::FILE* f) {
         try {

@@ -55,6 +55,8 @@ public:
     // for a value that is not finite.
     void real(double v);
     void integer(long long v);
+    // What is buffered, then `text`, straight to the file.
+    void write(std::string_view text);
     // Call between records: writes the buffer out once it is full.
     void maybe_flush() {
         if (buf_.size() >= kChunk) flush();

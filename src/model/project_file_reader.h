@@ -65,7 +65,9 @@ struct ProjectReadResult {
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data);
 ProjectReadResult read_project_text(std::string_view text, const std::string& file_folder, ProjectFileData& data);
 // From an open file, read `chunk_size` bytes at a time (0: the usual size);
-// the result is the same for every chunk size.
+// the result is the same for every chunk size. With the usual size, long
+// triangle lists are read by several threads; a size of its own reads them
+// one triangle at a time on this thread (tests compare the two).
 ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_folder, ProjectFileData& data,
                                       size_t chunk_size = 0);
 

@@ -42,6 +42,13 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
 // positions, fed relative to a local origin. Empty text on success, else the
 // library's message; `triangle_count` receives the number of triangles.
 std::string qhull_delaunay(const std::vector<EastNorth>& positions, std::size_t* triangle_count = nullptr);
+// True when the positions are spread so widely in both directions that
+// Qhull's triangulation of them cannot fail: at least a millimetre across,
+// not thinner than a thousandth of their extent about any line, coordinates
+// within a million kilometres and the extent at least a millionth of them.
+// False leaves the verdict to Qhull (near-degenerate sets: few distinct
+// positions, points on or near one line, huge offsets with tiny spreads).
+bool qhull_delaunay_certain(const std::vector<EastNorth>& positions);
 // The bare library call on an interleaved (x, y) array, nothing else done.
 std::string qhull_delaunay_bare(std::vector<double>& xy, std::size_t* triangle_count = nullptr);
 

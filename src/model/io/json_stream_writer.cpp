@@ -26,6 +26,28 @@ JsonStreamWriter JsonStreamWriter::fragment(size_t depth) {
     return w;
 }
 
+JsonStreamWriter JsonStreamWriter::elements(size_t depth, bool first) {
+    JsonStreamWriter w;
+    w.first_.assign(depth, false);
+    if (depth) w.first_.back() = first;
+    return w;
+}
+
+void JsonStreamWriter::raw_elements(std::string_view text) {
+    if (text.empty()) return;
+    if (!first_.empty()) first_.back() = false;
+    if (!file_) {
+        buf_.append(text.data(), text.size());
+        return;
+    }
+    // Large texts go to the file as they are, after what is buffered.
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+    buf_.clear();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+}
+
 void JsonStreamWriter::raw_value(std::string_view text) {
     element_prefix();
     buf_.append(text.data(), text.size());
