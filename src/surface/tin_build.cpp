@@ -279,6 +279,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
         }
 
         std::vector<std::array<std::size_t, 3>> triples;
+        std::vector<std::size_t> area_of;  // the boundary each triple was built in
         for (const Boundary& ring : boundaries) {
             if (ring.size() < 3) continue;
             ++result.area_count;
@@ -316,6 +317,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
                                                 graph.scene_index[t[2]]};
                 std::sort(s.begin(), s.end());
                 triples.push_back(s);
+                area_of.push_back(result.area_count);
             }
         }
         if (qhull_failed()) return result;
@@ -326,7 +328,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
         result.triangles.reserve(triples.size());
         for (const auto& s : triples) result.triangles.push_back({points[s[0]], points[s[1]], points[s[2]]});
         std::vector<std::array<std::size_t, 3>>().swap(triples);
-        apply_locked_edges(result.triangles, points, locked_edges);
+        apply_locked_edges(result.triangles, points, locked_edges, area_of);
         result.status = TinBuildResult::Status::Built;
     } catch (const std::bad_alloc&) {
         result = {};
