@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "batch/batch_commands.h"
+#include "model/file_errors.h"
 
 namespace korvel::batch {
 
@@ -21,7 +22,7 @@ bool accepts(const std::string& command, const std::string& option) {
     if (option == "--help" || option == "-h" || option == "--lang") return true;
     if (command == "import")
         return option == "-o" || option == "--name" || option == "--scale" || option == "--interval" ||
-               option == "--index-step";
+               option == "--index-step" || option == "--force";
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
     if (command == "export")
@@ -34,10 +35,11 @@ bool accepts(const std::string& command, const std::string& option) {
 std::string usage_text(const std::string& command) {
     if (command == "import")
         return "usage: korvel-batch import FILE -o PROJECT.json [--name NAME] [--scale N] [--interval M] "
-               "[--index-step M] [--lang ru|en|zh]\n"
+               "[--index-step M] [--force] [--lang ru|en|zh]\n"
                "  Reads points from a text file (name, north, east, height [, annotation]: the northing comes\n"
                "  first) or from the POINT entities of a DXF drawing (by the .dxf extension) and writes a new\n"
-               "  project. The name defaults to the output file's base name; the folder is its folder.\n";
+               "  project. The name defaults to the output file's base name; the folder is its folder.\n"
+               "  An existing PROJECT.json is replaced only with --force.\n";
     if (command == "boundary")
         return "usage: korvel-batch boundary PROJECT.json --hull [-o OUT.json] [--lang ru|en|zh]\n"
                "  Adds the automatic boundary: the convex hull ring of all points.\n";
@@ -94,6 +96,10 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
             }
             if (a == "--hull") {
                 r.hull = true;
+                continue;
+            }
+            if (a == "--force") {
+                r.force = true;
                 continue;
             }
             if (i + 1 >= args.size()) {
@@ -178,7 +184,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage_text(request->command);
         return 0;
     }
+    set_message_language(request->lang);
     try {
+        if (const int status = check_outputs(*request, err); status != 0) return status;
         if (request->command == "import") return run_import(*request, out, err);
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);

@@ -20,6 +20,7 @@ struct Request {
     // export: the files to write, any of them.
     std::optional<std::string> dxf, pdf, geojson, obj;
     bool hull = false;
+    bool force = false;  // import: replace an existing output
     bool help = false;
     Language lang = Language::Russian;
 };

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,15 @@ public:
     void draw(double x, double y, std::string_view text);
 
 private:
-    bool draw_ascii(double x, double y, std::string_view text);
+    // Labels longer than this are drawn in pieces of this many bytes.
+    static constexpr size_t kPiece = 4096;
+    // Each returns the advance of what it drew; draw_ascii -1 when the text
+    // is not all printable ASCII of the Latin face.
+    double draw_ascii(double x, double y, std::string_view text);
+    // `latin`: whether the Latin face has every glyph of the whole label
+    // (found out here when not given).
+    double draw_piece(double x, double y, std::string_view valid, std::optional<bool> latin);
+    bool latin_has_all(std::string_view valid) const;
 
     cairo_t* cr_;
     PangoLayout* layout_ = nullptr;

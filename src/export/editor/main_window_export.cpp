@@ -11,6 +11,7 @@
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
+#include "model/file_errors.h"
 #include "model/editor/view_toggles.h"
 
 namespace {
@@ -30,6 +31,7 @@ korvel::ExportOptions export_options(const MainWindow& w) {
     o.view = current_view_toggles(w);
     o.show_grid = !w.action_grid || w.action_grid->isChecked();
     o.language = w.current_language();
+    korvel::set_message_language(o.language);  // for the reasons a write fails
     return o;
 }
 
