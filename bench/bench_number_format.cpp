@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 static void BM_AppendReal(benchmark::State& state) {
     std::mt19937_64 rng(7);

@@ -21,7 +21,7 @@
 #include "gui_bench_support.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
-#include "model/save_contours.h"
+#include "surface/elevation_contours.h"
 #include "surface/surface_actions.h"
 #include "survey_generator.h"
 

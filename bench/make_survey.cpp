@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 #include "survey_generator.h"
 
 int main(int argc, char** argv) {

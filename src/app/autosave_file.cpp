@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/settings_file.h"
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 namespace korvel {
 

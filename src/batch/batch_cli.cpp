@@ -9,7 +9,7 @@ namespace korvel::batch {
 
 namespace {
 
-const char* const kCommands[] = {"import", "boundary", "tin", "info", "export"};
+const char* const kCommands[] = {"import", "boundary", "tin", "info", "export", "volume"};
 
 bool is_command(const std::string& s) {
     for (const char* c : kCommands)
@@ -25,6 +25,7 @@ bool accepts(const std::string& command, const std::string& option) {
                option == "--index-step" || option == "--force";
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
+    if (command == "volume") return option == "--level" || option == "--boundary";
     if (command == "export")
         return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
     return false;
@@ -55,6 +56,11 @@ std::string usage_text(const std::string& command) {
                "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
                "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"
                "  Any of them, at least one; either every file is written or none.\n";
+    if (command == "volume")
+        return "usage: korvel-batch volume PROJECT.json --level Z [--boundary N] [--lang ru|en|zh]\n"
+               "  Cut and fill of the TIN against the level Z (metres): the volume above it and below it,\n"
+               "  their difference and the plan areas, over the whole TIN or the triangles of boundary N\n"
+               "  (counted from 1). Prints cut, fill, net (m3), area, area_cut, area_fill (m2).\n";
     return "usage: korvel-batch COMMAND [OPTIONS]\n"
            "The Korvel surface pipeline from the command line.\n\n"
            "commands:\n"
@@ -62,7 +68,8 @@ std::string usage_text(const std::string& command) {
            "  boundary PROJECT.json --hull  add the convex hull boundary\n"
            "  tin PROJECT.json              build the TIN, contours and grid\n"
            "  info PROJECT.json             print the project's contents\n"
-           "  export PROJECT.json --dxf F   write DXF, PDF, GeoJSON or OBJ files of the plan\n\n"
+           "  export PROJECT.json --dxf F   write DXF, PDF, GeoJSON or OBJ files of the plan\n"
+           "  volume PROJECT.json --level Z cut and fill of the TIN against a level\n\n"
            "Without -o, boundary and tin rewrite the project in place; a failing command writes nothing.\n"
            "Messages follow --lang ru|en|zh (Russian by default). 'korvel-batch COMMAND --help' for more.\n";
 }
@@ -125,6 +132,21 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 r.geojson = v;
             else if (a == "--obj")
                 r.obj = v;
+            else if (a == "--level")
+                r.level = v;
+            else if (a == "--boundary") {
+                std::size_t n = 0;
+                bool digits = !v.empty() && v.size() <= 9;
+                for (char c : v) {
+                    digits = digits && c >= '0' && c <= '9';
+                    if (digits) n = n * 10 + static_cast<std::size_t>(c - '0');
+                }
+                if (!digits || n == 0) {
+                    err << "korvel-batch: --boundary takes a boundary number from 1, not '" << v << "'\n";
+                    return std::nullopt;
+                }
+                r.boundary = n;
+            }
             else if (a == "--lang") {
                 if (v == "ru")
                     r.lang = Language::Russian;
@@ -170,6 +192,10 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                     return std::nullopt;
                 }
     }
+    if (r.command == "volume" && !r.level) {
+        err << "korvel-batch: volume needs --level Z\n";
+        return std::nullopt;
+    }
     if (r.command == "boundary" && !r.hull) {
         err << "korvel-batch: boundary needs --hull (the only boundary the tool can make)\n";
         return std::nullopt;
@@ -191,6 +217,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);
         if (request->command == "export") return run_export(*request, out, err);
+        if (request->command == "volume") return run_volume(*request, out, err);
         return run_info(*request, out, err);
     } catch (const std::exception& e) {
         err << "korvel-batch: " << e.what() << "\n";

@@ -3,6 +3,7 @@
 // runs it. Everything the tool computes goes through the same core calls as
 // the editor's menu handlers; this layer only parses, reports and writes.
 #include <iosfwd>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,13 +13,16 @@
 namespace korvel::batch {
 
 struct Request {
-    std::string command;  // import, boundary, tin, info, export
+    std::string command;  // import, boundary, tin, info, export, volume
     std::string input;    // FILE or PROJECT.json
     std::optional<std::string> output;
     std::optional<std::string> name;
     std::optional<std::string> scale, interval, index_step;
     // export: the files to write, any of them.
     std::optional<std::string> dxf, pdf, geojson, obj;
+    // volume: the reference level as typed, and the boundary counted from 1.
+    std::optional<std::string> level;
+    std::optional<std::size_t> boundary;
     bool hull = false;
     bool force = false;  // import: replace an existing output
     bool help = false;

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/project_document.h"
 #include "batch/batch_progress.h"
 #include "batch/batch_project.h"
 #include "model/file_errors.h"
 #include "model/load_points_command.h"
 #include "model/point.h"
-#include "model/project_document.h"
 #include "surface/surface_actions.h"
 
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@ int run_boundary(const Request& request, std::ostream& out, std::ostream& err);
 int run_tin(const Request& request, std::ostream& out, std::ostream& err);
 int run_info(const Request& request, std::ostream& out, std::ostream& err);
 int run_export(const Request& request, std::ostream& out, std::ostream& err);
+int run_volume(const Request& request, std::ostream& out, std::ostream& err);
 
 // Refuses, before anything is read or written, an output that is the same
 // file as the input or as another output (the same device and inode, or the

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/language.h"
+#include "app/project_document.h"
 #include "model/command.h"
-#include "model/project_document.h"
 
 namespace korvel::batch {
 

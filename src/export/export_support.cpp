@@ -8,8 +8,8 @@
 
 #include "model/file_errors.h"
 #include "model/file_replace.h"
-#include "model/json_stream_writer.h"
-#include "model/number_format.h"
+#include "model/io/json_stream_writer.h"
+#include "model/io/number_format.h"
 #include "model/point.h"
 
 namespace korvel {

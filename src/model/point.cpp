@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 namespace korvel {
 

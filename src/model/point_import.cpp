@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "model/file_errors.h"
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 namespace korvel {
 

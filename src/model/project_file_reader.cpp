@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "model/file_errors.h"
-#include "model/json_pull_parser.h"
+#include "model/io/json_pull_parser.h"
 #include "model/project_reader_parts.h"
 
 namespace korvel {

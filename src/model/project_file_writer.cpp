@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "model/file_replace.h"
-#include "model/json_stream_writer.h"
+#include "model/io/json_stream_writer.h"
 
 namespace korvel {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/json_pull_parser.h"
+#include "model/io/json_pull_parser.h"
 #include "model/project_file_format.h"
 #include "model/scene.h"
 

@@ -1,6 +1,6 @@
 #include "model/save_contours.h"
 
-#include "surface/elevation_contours.h"
+#include "model/contour_settings.h"
 
 namespace korvel {
 
@@ -14,12 +14,6 @@ bool ensure_contours_for_save(Scene& scene, const ProjectState& project, const C
     for (auto& c : contours) c.thick = index_contour_rule(c.elevation, settings.index_step);
     scene.elevation_contours = std::move(contours);
     return !scene.elevation_contours.empty();
-}
-
-bool ensure_contours_for_save(Scene& scene, const ProjectState& project) {
-    return ensure_contours_for_save(scene, project, [](const std::vector<TinTriangle>& t, double interval) {
-        return generate_elevation_contours(t, interval);
-    });
 }
 
 }  // namespace korvel

@@ -22,7 +22,7 @@ using ContourGenerator =
 // not; true when it did. Not a command: the dirty flag is not touched.
 // Errors of the generator propagate to the caller.
 bool ensure_contours_for_save(Scene& scene, const ProjectState& project, const ContourGenerator& generate);
-// The same with the surface engine's contour generation (what the editor does).
-bool ensure_contours_for_save(Scene& scene, const ProjectState& project);
+// The surface engine's form without a generator argument is declared in
+// surface/elevation_contours.h.
 
 }  // namespace korvel

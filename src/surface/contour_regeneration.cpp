@@ -1,29 +1,12 @@
-// The index-contour rule and the regeneration of the contour list from the TIN.
-#include <algorithm>
-#include <cmath>
-
+// The regeneration of the contour list from the TIN.
 #include "surface/elevation_contours.h"
 
 namespace korvel {
 
-bool index_contour_rule(double elevation, double index_step) {
-    if (!(index_step > 0)) return false;
-    const double r = elevation - index_step * std::floor(elevation / index_step);
-    return r < 1e-6 || std::fabs(r - index_step) < 1e-6;
-}
-
-bool read_contour_settings(const ProjectState& project, ContourRegeneration form, ContourSettings& out) {
-    // Non-finite spellings ("nan", "inf") are not usable numbers here.
-    std::optional<double> interval = parse_real(project.contour_height, true);
-    std::optional<double> step = parse_real(project.thick_contour_step, true);
-    if (form == ContourRegeneration::Strict) {
-        if (!interval || !step) return false;
-        out = {*interval, *step};
-        return true;
-    }
-    out.interval = interval.value_or(0.5);
-    out.index_step = step ? *step : std::max(5.0, 5.0 * out.interval);
-    return true;
+bool ensure_contours_for_save(Scene& scene, const ProjectState& project) {
+    return ensure_contours_for_save(scene, project, [](const std::vector<TinTriangle>& t, double interval) {
+        return generate_elevation_contours(t, interval);
+    });
 }
 
 bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, ContourRegeneration form) {

@@ -10,6 +10,8 @@
 // the levels that only touch the TIN at points (empty line lists).
 #include <vector>
 
+#include "model/contour_settings.h"
+#include "model/save_contours.h"
 #include "model/scene.h"
 
 namespace korvel {
@@ -40,27 +42,13 @@ Polyline _chaikin_smooth(const Polyline& pts, int iterations = 2);
 void reinsert_level_vertices(std::vector<Polyline>& smoothed, const std::vector<Polyline>& chains,
                              const std::vector<EastNorth>& level_vertices);
 
-// r = elevation - s * floor(elevation / s); an index contour when r < 1e-6 or
-// |r - s| < 1e-6. Never with s <= 0.
-bool index_contour_rule(double elevation, double index_step);
-
-// How a regeneration treats settings that are not numbers.
-enum class ContourRegeneration {
-    WithFallbacks,  // interval 0.5, index step max(5.0, 5 x interval)
-    Strict          // the contours stay as they were
-};
-
-// The interval and index step read from the project texts. Without a value,
-// the strict form reports that nothing may change.
-struct ContourSettings {
-    double interval = 0.5;
-    double index_step = 5.0;
-};
-bool read_contour_settings(const ProjectState& project, ContourRegeneration form, ContourSettings& out);
-
 // Rebuilds scene.elevation_contours from scene.tin_triangles (empty TIN: no
 // contours) with the index flags set. False when the strict form left the
 // contours as they were.
 bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, ContourRegeneration form);
+
+// ensure_contours_for_save() with this engine's contour generation (what the
+// editor and the batch tool do).
+bool ensure_contours_for_save(Scene& scene, const ProjectState& project);
 
 }  // namespace korvel

@@ -1,12 +1,12 @@
 // korvel-batch export: the four files through the editor's writers, the
 // same bytes as the core calls give, arguments, and failures that leave
 // every target as it was.
+#include "app/project_document.h"
 #include "batch_process.h"
 #include "export/dxf_writer.h"
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
-#include "model/project_document.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "export/export_support.h"
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 #include "test_export_support.h"
 
 using namespace export_test;

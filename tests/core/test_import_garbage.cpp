@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "model/dxf_points.h"
+#include "model/io/text_decoding.h"
 #include "model/point_import.h"
 #include "model/project_file_reader.h"
-#include "model/text_decoding.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "model/io/text_decoding.h"
 #include "model/point_import.h"
-#include "model/text_decoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 using korvel::format_real;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 #include "model/project_file_reader.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/project_document.h"
 #include "model/point_import.h"
-#include "model/project_document.h"
 #include "model/project_file_writer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "model/json_stream_writer.h"
-#include "model/number_format.h"
+#include "model/io/json_stream_writer.h"
+#include "model/io/number_format.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/project_document.h"
 #include "model/command.h"
-#include "model/project_document.h"
 #include "surface/structural_line_editing.h"
 
 namespace korvel {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "model/number_format.h"
+#include "model/io/number_format.h"
+#include "model/io/text_decoding.h"
 #include "model/point_import.h"
-#include "model/text_decoding.h"
 
 namespace {
 

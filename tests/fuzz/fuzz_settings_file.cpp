@@ -7,7 +7,7 @@
 
 #include "app/settings_file.h"
 #include "fuzz_support.h"
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 namespace {
 

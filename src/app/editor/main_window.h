@@ -111,7 +111,7 @@ public:
     QAction *create_structural_action = nullptr, *delete_structural_action = nullptr,
             *create_contour_manual_action = nullptr, *create_contour_auto_action = nullptr,
             *delete_contour_action = nullptr, *build_tin_action = nullptr, *delete_tin_action = nullptr,
-            *edit_edge_action = nullptr;
+            *edit_edge_action = nullptr, *volume_action = nullptr;
     QAction *forest_action = nullptr, *grass_action = nullptr, *bushes_action = nullptr, *lawn_action = nullptr,
             *cliff_action = nullptr, *rock_action = nullptr, *slope_unfort_action = nullptr,
             *slope_fort_action = nullptr, *stones_action = nullptr, *delete_symbol_action = nullptr;
@@ -204,6 +204,7 @@ public:
     void menu_surface_build_tin();
     void menu_surface_delete_tin();
     void on_edit_edge_action_triggered();
+    void menu_surface_volume();
     void menu_symbols_forest();
     void menu_symbols_grass();
     void menu_symbols_bushes();

@@ -73,6 +73,10 @@ const std::vector<MenuTable>& tables() {
              {&W::delete_tin_action, {"Удалить TIN", "Delete TIN", "刪除 TIN"}, &W::menu_surface_delete_tin},
              {},
              {&W::edit_edge_action, {"Изменить ребро", "Edit edge", "編輯邊"}, &W::on_edit_edge_action_triggered},
+             {},
+             {&W::volume_action,
+              {"Объём относительно уровня…", "Volume against a level…", "相對於標高的體積…"},
+              &W::menu_surface_volume},
          }},
         {&W::symbols_menu,
          {"Условные знаки", "Symbols", "符號"},
@@ -180,6 +184,10 @@ void MainWindow::create_menus() {
         }
     }
     connect(view_menu, &QMenu::aboutToHide, this, &MainWindow::_on_view_menu_about_to_hide);
+    // The volume needs a TIN; the entry follows the scene whenever the menu opens.
+    volume_action->setEnabled(false);
+    connect(surface_menu, &QMenu::aboutToShow, this,
+            [this] { volume_action->setEnabled(!scene.tin_triangles.empty()); });
 
     edit_edge_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     edit_edge_action->setStatusTip(korvel_shell::label_in(*this, korvel_shell::kEditEdgeTip));

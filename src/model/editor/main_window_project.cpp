@@ -10,7 +10,7 @@
 #include "canvas/editor/drawing_widget.h"
 #include "model/editor/view_toggles.h"
 #include "model/file_errors.h"
-#include "model/project_document.h"
+#include "app/project_document.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "model/save_contours.h"

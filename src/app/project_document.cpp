@@ -1,4 +1,4 @@
-#include "model/project_document.h"
+#include "app/project_document.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include "model/dxf_points.h"
 #include "model/point_import.h"
 #include "model/project_file_writer.h"
-#include "model/save_contours.h"
+#include "surface/elevation_contours.h"
 
 namespace korvel {
 

@@ -3,7 +3,7 @@
 // objects, and recovery to an outer level after a value of the wrong kind.
 #include <cstring>
 
-#include "model/json_pull_parser.h"
+#include "model/io/json_pull_parser.h"
 
 namespace korvel {
 

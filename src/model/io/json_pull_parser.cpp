@@ -1,11 +1,11 @@
-#include "model/json_pull_parser.h"
+#include "model/io/json_pull_parser.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 namespace korvel {
 

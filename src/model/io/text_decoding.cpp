@@ -1,4 +1,4 @@
-#include "model/text_decoding.h"
+#include "model/io/text_decoding.h"
 
 #include <cstdint>
 

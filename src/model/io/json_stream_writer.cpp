@@ -1,4 +1,4 @@
-#include "model/json_stream_writer.h"
+#include "model/io/json_stream_writer.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "model/file_errors.h"
-#include "model/number_format.h"
+#include "model/io/number_format.h"
 
 namespace korvel {
 

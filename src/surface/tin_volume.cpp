@@ -1,0 +1,217 @@
+#include "surface/tin_volume.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "surface/surface_geometry.h"
+
+namespace korvel {
+
+namespace {
+
+// Fixed-point sums: every term is rounded toward zero to a multiple of
+// 2^-32 (of m³ or m²) once, and whole numbers add up to the same total in
+// any order. A term too large for 64 bits at that scale (beyond 2^31) is
+// summed as a real apart.
+constexpr double kScale = 4294967296.0;  // 2^32, so the scaling itself is exact
+constexpr double kFixedLimit = 9.2e18;   // below 2^63
+
+struct FixedSum {
+    __int128 fixed = 0;
+    long double overflow = 0.0L;
+    void add(double v) {
+        const double scaled = v * kScale;
+        if (std::fabs(scaled) < kFixedLimit)
+            fixed += static_cast<long long>(scaled);
+        else
+            overflow += v;
+    }
+    void add(const FixedSum& o) {
+        fixed += o.fixed;
+        overflow += o.overflow;
+    }
+    double value() const {
+        return static_cast<double>(static_cast<long double>(fixed) / static_cast<long double>(kScale) + overflow);
+    }
+};
+
+struct Sums {
+    FixedSum cut, fill, area, area_cut, area_fill;
+    std::size_t triangles = 0;
+    void add(const Sums& o) {
+        cut.add(o.cut);
+        fill.add(o.fill);
+        area.add(o.area);
+        area_cut.add(o.area_cut);
+        area_fill.add(o.area_fill);
+        triangles += o.triangles;
+    }
+};
+
+bool finite_corner(const PointRef& p) {
+    return p && std::isfinite(p->east) && std::isfinite(p->north) && std::isfinite(p->height);
+}
+
+// Adds one triangle's parts. `d` are the corner heights above the level.
+void add_triangle(const TinTriangle& t, double level, Sums& s) {
+    const Point& p0 = *t.a;
+    const Point& p1 = *t.b;
+    const Point& p2 = *t.c;
+    const double area =
+        0.5 * std::fabs((p1.east - p0.east) * (p2.north - p0.north) - (p2.east - p0.east) * (p1.north - p0.north));
+    const double d[3] = {p0.height - level, p1.height - level, p2.height - level};
+    int above = 0, below = 0;
+    for (double v : d) {
+        above += v > 0.0;
+        below += v < 0.0;
+    }
+    ++s.triangles;
+    s.area.add(area);
+    if (area == 0.0) return;
+    const double signed_volume = area * (d[0] + d[1] + d[2]) / 3.0;
+    if (below == 0 && above == 0) return;  // flat on the level
+    if (below == 0) {
+        s.cut.add(signed_volume);
+        s.area_cut.add(area);
+        return;
+    }
+    if (above == 0) {
+        s.fill.add(-signed_volume);
+        s.area_fill.add(area);
+        return;
+    }
+    // The plane crosses the level. One corner lies alone on its side (with a
+    // corner on the level, the one strictly above is taken as alone); the
+    // part on its side is a triangle cut off by the zero line.
+    const bool lone_above = above == 1;
+    int lone = 0;
+    for (int i = 0; i < 3; ++i)
+        if (lone_above ? d[i] > 0.0 : d[i] < 0.0) lone = i;
+    const double dl = d[lone];
+    const double da = d[(lone + 1) % 3];
+    const double db = d[(lone + 2) % 3];
+    const double ta = dl / (dl - da);  // in (0, 1]: the zero crossing on each edge from the lone corner
+    const double tb = dl / (dl - db);
+    const double lone_area = area * ta * tb;
+    const double lone_volume = lone_area * std::fabs(dl) / 3.0;
+    // The rest lies on the other side: its volume follows from the signed
+    // volume of the whole triangle.
+    const double rest_volume = std::max(0.0, lone_volume - (lone_above ? signed_volume : -signed_volume));
+    const double rest_area = std::max(0.0, area - lone_area);
+    if (lone_above) {
+        s.cut.add(lone_volume);
+        s.area_cut.add(lone_area);
+        s.fill.add(rest_volume);
+        s.area_fill.add(rest_area);
+    } else {
+        s.fill.add(lone_volume);
+        s.area_fill.add(lone_area);
+        s.cut.add(rest_volume);
+        s.area_cut.add(rest_area);
+    }
+}
+
+void add_range(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to, double level,
+               const RingInsideTester* region, Sums& s) {
+    for (std::size_t i = from; i < to; ++i) {
+        const TinTriangle& t = triangles[i];
+        if (!finite_corner(t.a) || !finite_corner(t.b) || !finite_corner(t.c)) continue;
+        if (region) {
+            const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
+            const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
+            if (!region->contains(e, n)) continue;
+        }
+        add_triangle(t, level, s);
+    }
+}
+
+}  // namespace
+
+VolumeFigures tin_volume(const std::vector<TinTriangle>& triangles, double level, const Boundary* region) {
+    std::optional<RingInsideTester> tester;
+    if (region) tester.emplace(*region);
+    const RingInsideTester* inside = tester ? &*tester : nullptr;
+
+    constexpr std::size_t kPerThread = 1 << 16;
+    const std::size_t n = triangles.size();
+    const std::size_t workers =
+        std::clamp<std::size_t>(n / kPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<Sums> parts(workers);
+    if (workers == 1) {
+        add_range(triangles, 0, n, level, inside, parts[0]);
+    } else {
+        std::vector<std::thread> threads;
+        threads.reserve(workers);
+        for (std::size_t w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] { add_range(triangles, n * w / workers, n * (w + 1) / workers, level, inside, parts[w]); });
+        for (auto& th : threads) th.join();
+    }
+    Sums total;
+    for (const Sums& p : parts) total.add(p);
+
+    VolumeFigures v;
+    v.cut = total.cut.value();
+    v.fill = total.fill.value();
+    v.area = total.area.value();
+    v.area_cut = total.area_cut.value();
+    v.area_fill = total.area_fill.value();
+    v.triangles = total.triangles;
+    return v;
+}
+
+std::optional<double> lowest_tin_height(const std::vector<TinTriangle>& triangles) {
+    std::optional<double> lowest;
+    for (const TinTriangle& t : triangles)
+        for (int i = 0; i < 3; ++i) {
+            const PointRef& p = t[i];
+            if (!p || !std::isfinite(p->height)) continue;
+            if (!lowest || p->height < *lowest) lowest = p->height;
+        }
+    return lowest;
+}
+
+double boundary_area(const Boundary& ring) {
+    const std::size_t n = ring.size();
+    if (n < 3) return 0.0;
+    long double twice = 0.0L;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        if (!ring[i] || !ring[j]) return 0.0;
+        // Relative to the first point, so large survey coordinates lose nothing.
+        const long double xi = ring[i]->east - ring[0]->east, yi = ring[i]->north - ring[0]->north;
+        const long double xj = ring[j]->east - ring[0]->east, yj = ring[j]->north - ring[0]->north;
+        twice += xj * yi - xi * yj;
+    }
+    return static_cast<double>(std::fabs(twice) / 2.0L);
+}
+
+std::string volume_report_lines(const VolumeFigures& v) {
+    auto fixed3 = [](double x) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.3f", x);
+        std::string s = buf;
+        if (s == "-0.000") s = "0.000";
+        return s;
+    };
+    return "cut: " + fixed3(v.cut) + "\nfill: " + fixed3(v.fill) + "\nnet: " + fixed3(v.net()) +
+           "\narea: " + fixed3(v.area) + "\narea_cut: " + fixed3(v.area_cut) + "\narea_fill: " +
+           fixed3(v.area_fill) + "\n";
+}
+
+std::optional<double> parse_level_text(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    std::size_t last = text.find_last_not_of(" \t");
+    std::string body = text.substr(first, last - first + 1);
+    std::replace(body.begin(), body.end(), ',', '.');
+    if (body.front() == '+') body.erase(0, 1);
+    double value = 0.0;
+    const char* end = body.data() + body.size();
+    auto [ptr, ec] = std::from_chars(body.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace korvel
