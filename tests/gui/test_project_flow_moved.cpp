@@ -3,6 +3,7 @@
 // as it is.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "test_project_flow_fixture.h"
 
@@ -36,6 +37,35 @@ TEST_F(ProjectFlow, SaveAfterOpenWritesInTheFolderOfTheFileOpened) {
     const QByteArray saved = read("copy/p.json");
     EXPECT_TRUE(saved.contains(("\"folder\": \"" + path("copy") + "\"").toUtf8())) << saved.toStdString();
     EXPECT_FALSE(saved.contains("\"name\": \"B\""));
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails on the file system names the file and says why in the
+// interface language.
+TEST_F(ProjectFlow, ASaveErrorSaysWhyInTheInterfaceLanguage) {
+    open_project_state("loop");
+    w->scene.points = {korvel::make_point("A", 10.0, 20.0, 1.0)};
+    ASSERT_TRUE(QFile::link(path("loop2.json"), path("loop.json")));
+    ASSERT_TRUE(QFile::link(path("loop.json"), path("loop2.json")));
+    const struct {
+        const char *language, *title, *reason;
+    } cases[] = {
+        {"Русский", "Ошибка сохранения", "символические ссылки на пути образуют петлю"},
+        {"English", "Save error", "Too many levels of symbolic links"},
+        {"中文", "保存錯誤", "路徑上的符號連結形成迴圈"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        w->language = QString::fromUtf8(c.language);
+        EXPECT_FALSE(w->save_project());
+        EXPECT_EQ(last_box().title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(last_box().text.endsWith(path("loop.json") + ": " + QString::fromUtf8(c.reason)))
+            << last_box().text.toStdString();
+        EXPECT_TRUE(QFileInfo(path("loop.json")).isSymLink());
+    }
 }
 
 }  // namespace
