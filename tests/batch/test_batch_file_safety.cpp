@@ -140,6 +140,7 @@ TEST_F(BatchFileSafety, ALoopOfLinksIsToldInTheInterfaceLanguage) {
         {"export " + q(project) + " --dxf " + q(loop), loop.string() + ": символические ссылки на пути образуют петлю",
          1},
         {"export " + q(project) + " --dxf " + q(loop) + " --lang zh", loop.string() + ": 路徑上的符號連結形成迴圈", 1},
+        {"volume " + q(loop) + " --level 1", loop.string() + ": символические ссылки на пути образуют петлю", 1},
     };
     for (const Case& c : cases) {
         const auto r = run_batch(c.args);
