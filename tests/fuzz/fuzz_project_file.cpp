@@ -162,7 +162,7 @@ void check_stable_from_the_first_save(std::string_view input) {
     }
     korvel::ProjectDocument first;
     const ProjectReadResult r = korvel::open_project_document(dir / "f.json", first);
-    if (r.status == ProjectReadResult::Status::NotJson) return;
+    if (!r.ok()) return;  // neither tool saves what it could not open
     FUZZ_CHECK(first.project.project_folder == dir.string());
     if (korvel::save_project_document(dir / "s.json", first, "2000-01-01 00:00:00") != "") return;  // a bad name
     const std::string saved = file_text(dir / "s.json");
