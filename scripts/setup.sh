@@ -14,6 +14,7 @@ PKGS=(
   libcairo2-dev libpango1.0-dev fonts-liberation2
   gdal-bin qpdf poppler-utils assimp-utils python3-reportlab
   clang libclang-rt-14-dev
+  dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${PKGS[@]}"; do

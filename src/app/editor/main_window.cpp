@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 
+#include "app/editor/data_folders.h"
 #include "canvas/editor/drawing_widget.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 const char* const kBaseTitle = "Korvel - Surface creator v.2.0";
 
 QIcon render_window_icon() {
-    QSvgRenderer renderer(QStringLiteral("icons/logo.svg"));
+    QSvgRenderer renderer(korvel_shell::data_file(QStringLiteral("icons/logo.svg")));
     if (!renderer.isValid()) return {};
     QPixmap pixmap(48, 48);
     pixmap.fill(Qt::transparent);

@@ -178,6 +178,8 @@ public:
     // ---- Project file (model/editor/main_window_project.cpp) ----------------------
     void new_project();
     void open_project();
+    // Opens the project file at `path` as Open does once its dialog has given the path.
+    void open_project_file(const QString& path);
     bool save_project();
     void save_project_as();
     void close_project();

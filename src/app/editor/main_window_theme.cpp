@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QStyle>
 
+#include "app/editor/data_folders.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 
@@ -168,8 +169,7 @@ void MainWindow::apply_theme() {
 void MainWindow::update_theme_icon() {
     if (!theme_action) return;
     const QString name = is_dark_theme ? QStringLiteral("theme.svg") : QStringLiteral("theme_dark.svg");
-    QString path = (is_dark_theme ? QStringLiteral("icons_dark/") : QStringLiteral("icons/")) + name;
-    if (!QFileInfo::exists(path)) path = QStringLiteral("icons/") + name;
+    const QString path = korvel_shell::themed_icon_file(is_dark_theme, name);
     theme_action->setIcon(QFileInfo::exists(path) ? QIcon(path) : QIcon());
 }
 

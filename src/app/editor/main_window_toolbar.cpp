@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QWidgetAction>
 
+#include "app/editor/data_folders.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 
@@ -191,9 +192,7 @@ QString tr3(const MainWindow& w, const Text3& t) {
 }  // namespace
 
 QAction* MainWindow::add_action(const QString& icon_name, const QString& text, const QString& tooltip) {
-    const QString folder = is_dark_theme ? QStringLiteral("icons_dark") : QStringLiteral("icons");
-    QString path = folder + QLatin1Char('/') + icon_name + QStringLiteral(".svg");
-    if (!QFileInfo::exists(path)) path = QStringLiteral("icons/") + icon_name + QStringLiteral(".svg");
+    const QString path = korvel_shell::themed_icon_file(is_dark_theme, icon_name + QStringLiteral(".svg"));
     QIcon icon;
     if (QFileInfo::exists(path)) icon = QIcon(path);
     QAction* action = toolbar->addAction(icon, localised(*this, text, &ToolRow::text));

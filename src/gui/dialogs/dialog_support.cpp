@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/editor/data_folders.h"
 #include "app/editor/main_window.h"
 
 namespace korvel::dialogs {
@@ -35,8 +36,7 @@ const MainWindow* main_window_of(const QWidget* widget) {
 
 // An arrow image of the theme's icon folder, falling back to the light one.
 QString arrow_image(bool dark, const QString& name) {
-    const QString themed = (dark ? QStringLiteral("icons_dark/") : QStringLiteral("icons/")) + name;
-    return QFileInfo::exists(themed) ? themed : QStringLiteral("icons/") + name;
+    return korvel_shell::themed_icon_file(dark, name);
 }
 
 // A spin box styled like a line edit loses the style's step buttons; these

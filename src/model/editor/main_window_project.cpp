@@ -232,7 +232,10 @@ void MainWindow::open_project() {
                                      _tr("JSON файлы (*.json);;Все файлы (*.*)", "JSON files (*.json);;All files (*.*)",
                                          "JSON 文件 (*.json);;所有文件 (*.*)"));
     if (path.isEmpty()) return;
+    open_project_file(path);
+}
 
+void MainWindow::open_project_file(const QString& path) {
     // Read into data of its own off the GUI thread; the scene takes it over
     // once the reading is done.
     korvel::ProjectFileData data;
