@@ -6,13 +6,15 @@
 // locked edges.
 //
 // Through the open and save calls of the editor and the batch tool, saving
-// is stable from the first save on, but for one rule of reading: a boundary
-// point is attached to the first listed point within 1 mm, so a point of
-// its own saved beside a point that joined the list later (a triangle
-// corner), or a listed point with an earlier one within 1 mm of it, comes
-// back as that point. So from the first save on, another open and save
-// changes nothing but boundary points, each to the same or an earlier listed
-// point within 1 mm, and repeating it reaches a file that stays as it is.
+// is stable from the first save on, but for the rules that match points of
+// the file to the point list: a boundary point goes to the first listed
+// point within 1 mm, a structural line's base point to the first of its
+// name. A point of its own saved beside (or with the name of) a point that
+// joined the list later (a triangle corner, a generated point), or a
+// boundary point with an earlier listed one within 1 mm of it, comes back as
+// that point. So from the first save on, another open and save changes
+// nothing but such points, each to an earlier listed point, and repeating it
+// reaches a file that stays as it is.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -135,25 +137,44 @@ std::string file_text(const std::filesystem::path& p) {
     return s.str();
 }
 
-// The saved text without the boundaries (the `contours` member).
-std::string without_boundaries(const std::string& text) {
-    const size_t from = text.find("\n        \"contours\": "), to = text.find("\n        \"tin_triangles\": ");
-    FUZZ_CHECK(from != std::string::npos && to != std::string::npos && from < to);
-    return text.substr(0, from) + text.substr(to);
+// What an open and save may still change from the first save on left out:
+// the points of the boundaries and the base points of structural lines
+// (their numbers stay).
+std::string without_late_matches(const korvel::ProjectDocument& d) {
+    korvel::Scene s = d.scene;
+    std::string sizes;
+    for (korvel::Boundary& ring : s.completed_contours) {
+        sizes += std::to_string(ring.size()) + ",";
+        ring.clear();
+    }
+    for (korvel::StructuralLine& line : s.structural_lines) {
+        sizes += std::to_string(line.base.size()) + ";";
+        line.base.clear();
+    }
+    return korvel::project_to_json(s, korvel::ProjectFileHeader{d.project, d.view, d.settings, "2000-01-01 00:00:00"}) +
+           sizes;
 }
 
 // The file opened and saved again as the batch tool does; `doc` is what it opened.
 std::string open_and_save(const std::filesystem::path& in, const std::filesystem::path& out,
                           korvel::ProjectDocument& doc) {
     const ProjectReadResult r = korvel::open_project_document(in, doc);
-    FUZZ_CHECK(r.status != ProjectReadResult::Status::NotJson);
+    FUZZ_CHECK(r.ok());
     FUZZ_CHECK(korvel::save_project_document(out, doc, "2000-01-01 00:00:00").empty());
     return file_text(out);
 }
 
+// Where each point of `a` stands in the point list of `doc` (or nowhere).
+std::unordered_map<const korvel::Point*, size_t> list_index(const korvel::Scene& s) {
+    std::unordered_map<const korvel::Point*, size_t> index;
+    for (size_t i = 0; i < s.points.size(); ++i) index.emplace(s.points[i].get(), i);
+    return index;
+}
+
 // From the first save on: an open and save changes nothing but boundary
-// points, each to the same or an earlier listed point within 1 mm, and it
-// reaches a file that stays as it is.
+// points (each to the same or an earlier listed point within 1 mm) and
+// structural-line base points (a point of its own to the listed point of
+// its name), and it reaches a file that stays as it is.
 void check_stable_from_the_first_save(std::string_view input) {
     namespace fs = std::filesystem;
     const fs::path dir = work_folder();
@@ -164,28 +185,32 @@ void check_stable_from_the_first_save(std::string_view input) {
     const ProjectReadResult r = korvel::open_project_document(dir / "f.json", first);
     if (!r.ok()) return;  // neither tool saves what it could not open
     FUZZ_CHECK(first.project.project_folder == dir.string());
-    if (korvel::save_project_document(dir / "s.json", first, "2000-01-01 00:00:00") != "") return;  // a bad name
-    const std::string saved = file_text(dir / "s.json");
+    if (korvel::save_project_document(dir / "t.json", first, "2000-01-01 00:00:00") != "") return;
     korvel::ProjectDocument before;
-    std::string text = open_and_save(dir / "s.json", dir / "t.json", before);
+    std::string text = open_and_save(dir / "t.json", dir / "u.json", before);
+    fs::rename(dir / "u.json", dir / "t.json");
+    const std::string fixed = without_late_matches(before);
     for (size_t round = 0;; ++round) {
         korvel::ProjectDocument after;
         const std::string again = open_and_save(dir / "t.json", dir / "u.json", after);
-        FUZZ_CHECK(without_boundaries(again) == without_boundaries(saved));
+        FUZZ_CHECK(without_late_matches(after) == fixed);
         const korvel::Scene &a = before.scene, &b = after.scene;
-        FUZZ_CHECK(a.completed_contours.size() == b.completed_contours.size());
-        std::unordered_map<const korvel::Point*, size_t> index_a, index_b;
-        for (size_t i = 0; i < a.points.size(); ++i) index_a.emplace(a.points[i].get(), i);
-        for (size_t i = 0; i < b.points.size(); ++i) index_b.emplace(b.points[i].get(), i);
+        const auto index_a = list_index(a), index_b = list_index(b);
         for (size_t k = 0; k < a.completed_contours.size(); ++k) {
             const korvel::Boundary &ra = a.completed_contours[k], &rb = b.completed_contours[k];
-            FUZZ_CHECK(ra.size() == rb.size());
             for (size_t i = 0; i < ra.size(); ++i) {
                 FUZZ_CHECK(std::fabs(ra[i]->north - rb[i]->north) < korvel::kBoundaryMatchTolerance);
                 FUZZ_CHECK(std::fabs(ra[i]->east - rb[i]->east) < korvel::kBoundaryMatchTolerance);
                 const auto ia = index_a.find(ra[i].get()), ib = index_b.find(rb[i].get());
                 if (ia != index_a.end()) FUZZ_CHECK(ib != index_b.end() && ib->second <= ia->second);
                 if (ib == index_b.end()) FUZZ_CHECK(ia == index_a.end() && ra[i]->name == rb[i]->name);
+            }
+        }
+        for (size_t k = 0; k < a.structural_lines.size(); ++k) {
+            const korvel::PointList &ba = a.structural_lines[k].base, &bb = b.structural_lines[k].base;
+            for (size_t i = 0; i < ba.size(); ++i) {
+                FUZZ_CHECK(ba[i]->name == bb[i]->name);
+                if (index_a.count(ba[i].get())) FUZZ_CHECK(index_b.at(bb[i].get()) == index_a.at(ba[i].get()));
             }
         }
         if (again == text) break;  // stays as it is from here on
