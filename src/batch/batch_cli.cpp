@@ -3,13 +3,14 @@
 #include <ostream>
 
 #include "batch/batch_commands.h"
+#include "export/plan_sheet.h"
 #include "model/file_errors.h"
 
 namespace korvel::batch {
 
 namespace {
 
-const char* const kCommands[] = {"import", "boundary", "tin", "info", "export", "volume"};
+const char* const kCommands[] = {"import", "boundary", "tin", "info", "export", "volume", "plan"};
 
 bool is_command(const std::string& s) {
     for (const char* c : kCommands)
@@ -28,6 +29,8 @@ bool accepts(const std::string& command, const std::string& option) {
     if (command == "volume") return option == "--level" || option == "--boundary";
     if (command == "export")
         return option == "--dxf" || option == "--pdf" || option == "--geojson" || option == "--obj";
+    if (command == "plan")
+        return option == "--pdf" || option == "--paper" || option == "--landscape" || option == "--scale";
     return false;
 }
 
@@ -56,6 +59,12 @@ std::string usage_text(const std::string& command) {
                "  Writes the plan as the editor's exports do: an R2010 DXF drawing, the one-page A4 PDF (the\n"
                "  layers the project's View toggles show), a GeoJSON feature collection, the TIN as an OBJ mesh.\n"
                "  Any of them, at least one; either every file is written or none.\n";
+    if (command == "plan")
+        return "usage: korvel-batch plan PROJECT.json --pdf F.pdf [--paper A4|A3|A2|A1|A0] [--landscape]\n"
+               "                  [--scale S] [--lang ru|en|zh]\n"
+               "  Prints the plan to scale 1:S (the survey scale by default) on sheets of the paper (A4\n"
+               "  portrait by default): one PDF page per sheet, from the north-west, each with its frame,\n"
+               "  grid crosses and coordinates, scale bar, north arrow and title block.\n";
     if (command == "volume")
         return "usage: korvel-batch volume PROJECT.json --level Z [--boundary N] [--lang ru|en|zh]\n"
                "  Cut and fill of the TIN against the level Z (metres): the volume above it and below it,\n"
@@ -69,6 +78,7 @@ std::string usage_text(const std::string& command) {
            "  tin PROJECT.json              build the TIN, contours and grid\n"
            "  info PROJECT.json             print the project's contents\n"
            "  export PROJECT.json --dxf F   write DXF, PDF, GeoJSON or OBJ files of the plan\n"
+           "  plan PROJECT.json --pdf F     print the plan to scale on sheets of paper\n"
            "  volume PROJECT.json --level Z cut and fill of the TIN against a level\n\n"
            "Without -o, boundary and tin rewrite the project in place; a failing command writes nothing.\n"
            "Messages follow --lang ru|en|zh (Russian by default). 'korvel-batch COMMAND --help' for more.\n";
@@ -109,6 +119,10 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 r.force = true;
                 continue;
             }
+            if (a == "--landscape") {
+                r.landscape = true;
+                continue;
+            }
             if (i + 1 >= args.size()) {
                 err << "korvel-batch: option '" << a << "' needs a value\n";
                 return std::nullopt;
@@ -132,6 +146,8 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 r.geojson = v;
             else if (a == "--obj")
                 r.obj = v;
+            else if (a == "--paper")
+                r.paper = v;
             else if (a == "--level")
                 r.level = v;
             else if (a == "--boundary") {
@@ -192,6 +208,20 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                     return std::nullopt;
                 }
     }
+    if (r.command == "plan") {
+        if (!r.pdf) {
+            err << "korvel-batch: plan needs --pdf FILE\n";
+            return std::nullopt;
+        }
+        if (r.paper && !paper_by_name(*r.paper)) {
+            err << "korvel-batch: --paper takes A4, A3, A2, A1 or A0, not '" << *r.paper << "'\n";
+            return std::nullopt;
+        }
+        if (r.scale && !plan_scale_from_text(*r.scale)) {
+            err << "korvel-batch: --scale takes a number from 1 to 10000000, not '" << *r.scale << "'\n";
+            return std::nullopt;
+        }
+    }
     if (r.command == "volume" && !r.level) {
         err << "korvel-batch: volume needs --level Z\n";
         return std::nullopt;
@@ -217,6 +247,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);
         if (request->command == "export") return run_export(*request, out, err);
+        if (request->command == "plan") return run_plan(*request, out, err);
         if (request->command == "volume") return run_volume(*request, out, err);
         return run_info(*request, out, err);
     } catch (const std::exception& e) {

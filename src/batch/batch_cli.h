@@ -8,18 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "app/language.h"
+#include "model/language.h"
 
 namespace korvel::batch {
 
 struct Request {
-    std::string command;  // import, boundary, tin, info, export, volume
+    std::string command;  // import, boundary, tin, info, export, volume, plan
     std::string input;    // FILE or PROJECT.json
     std::optional<std::string> output;
     std::optional<std::string> name;
     std::optional<std::string> scale, interval, index_step;
     // export: the files to write, any of them.
     std::optional<std::string> dxf, pdf, geojson, obj;
+    // plan: the paper and its orientation (the scale is `scale`).
+    std::optional<std::string> paper;
+    bool landscape = false;
     // volume: the reference level as typed, and the boundary counted from 1.
     std::optional<std::string> level;
     std::optional<std::size_t> boundary;

@@ -14,6 +14,7 @@ int run_boundary(const Request& request, std::ostream& out, std::ostream& err);
 int run_tin(const Request& request, std::ostream& out, std::ostream& err);
 int run_info(const Request& request, std::ostream& out, std::ostream& err);
 int run_export(const Request& request, std::ostream& out, std::ostream& err);
+int run_plan(const Request& request, std::ostream& out, std::ostream& err);
 int run_volume(const Request& request, std::ostream& out, std::ostream& err);
 
 // Refuses, before anything is read or written, an output that is the same

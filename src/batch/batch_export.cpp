@@ -50,6 +50,8 @@ int run_export(const Request& r, std::ostream& out, std::ostream& err) {
 
     ExportOptions options;
     options.survey_scale = p.project().survey_scale;
+    options.contour_height = p.project().contour_height;
+    options.thick_contour_step = p.project().thick_contour_step;
     options.project_name = p.project().project_name;
     options.view = p.doc.view;
     options.language = r.lang;

@@ -7,9 +7,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/language.h"
 #include "app/project_document.h"
 #include "model/command.h"
+#include "model/language.h"
 
 namespace korvel::batch {
 

@@ -38,6 +38,7 @@ inline constexpr LayerDef kLayers[] = {
     {"Rock", 7, 25},
     {"Slope", 7, 25},
     {"Grid", 3, kThin},
+    {"Contour_labels", 33, 0},
 };
 
 // The drawing's extent, for the header and the initial view.

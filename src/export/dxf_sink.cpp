@@ -136,6 +136,23 @@ void Sink::text(const Style& s, double x, double y, double z, double height, std
     out_->put("\n100\nAcDbText\n");
 }
 
+void Sink::text_centred(const Style& s, double x, double y, double z, double height, double rotation,
+                        std::string_view value) {
+    if (counting()) return void(++next_);
+    begin("TEXT", s);
+    group(100, "AcDbText");
+    xyz(10, x, y, z);
+    real(40, height);
+    out_->put("1\n");
+    put_text_value(out_->buffer(), value, scratch_);
+    out_->put("\n");
+    real(50, rotation);
+    integer(72, 1);  // centre
+    xyz(11, x, y, z);
+    group(100, "AcDbText");
+    integer(73, 2);  // middle
+}
+
 void Sink::face(const Style& s, const double (&c)[4][3]) {
     if (counting()) return void(++next_);
     begin("3DFACE", s);

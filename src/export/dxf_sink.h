@@ -82,6 +82,9 @@ public:
     void circle(const Style& s, double x, double y, double r);
     void point(const Style& s, double x, double y, double z);
     void text(const Style& s, double x, double y, double z, double height, std::string_view value);
+    // A text whose middle is at (x, y, z), turned by `rotation` degrees.
+    void text_centred(const Style& s, double x, double y, double z, double height, double rotation,
+                      std::string_view value);
     void face(const Style& s, const double (&corners)[4][3]);  // 3DFACE
     void solid(const Style& s, const XY (&corners)[4]);        // SOLID, corners in DXF order
     // Open unless the caller repeats the first point.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <unordered_set>
 
 #include "export/dxf_document.h"
@@ -9,7 +10,9 @@
 #include "export/dxf_sink.h"
 #include "export/export_support.h"
 #include "export/stone_clip.h"
+#include "surface/contour_labels.h"
 #include "surface/elevation_contours.h"
+#include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -35,6 +38,7 @@ struct Plan {
     std::vector<std::vector<Ring>> stone_pieces;  // per stone area
     // The nodes of the other area patterns, per kind in list order.
     std::vector<dxf::AreaPattern> forest, grass, lawn, bushes;
+    const ContourLabels* labels = nullptr;
 };
 
 std::vector<XY> plan_positions(const PointList& list) {
@@ -112,21 +116,24 @@ void areas(Sink& out, const Plan& plan) {
     glyph_areas(s.bush_areas, plan.bushes);
 }
 
-struct LinearKind {
-    const std::vector<LinearSymbol> Scene::*list;
+struct LinearStyle {
+    LinearKind kind;
     const char* layer;
     int color;
 };
 
+// In the order of LinearKind.
+constexpr LinearStyle kLinearStyles[] = {{LinearKind::Cliff, "Cliff", 33},
+                                         {LinearKind::Rock, "Rock", 33},
+                                         {LinearKind::Slope, "Slope", 7},
+                                         {LinearKind::SlopeFortified, "Slope", 7}};
+static_assert(rows_in_kind_order(std::span(kLinearStyles)));
+
 void linear_symbols(Sink& out, const Plan& plan) {
-    const LinearKind kinds[] = {{&Scene::cliff_symbols, "Cliff", 33},
-                                {&Scene::rock_symbols, "Rock", 33},
-                                {&Scene::slope_symbols, "Slope", 7},
-                                {&Scene::slope_fortified_symbols, "Slope", 7}};
-    for (const LinearKind& kind : kinds) {
-        const bool rock = kind.list == &Scene::rock_symbols;
-        const bool fortified = kind.list == &Scene::slope_fortified_symbols;
-        for (const LinearSymbol& sym : plan.s.*kind.list) {
+    for (const LinearStyle& kind : kLinearStyles) {
+        const bool rock = kind.kind == LinearKind::Rock;
+        const bool fortified = kind.kind == LinearKind::SlopeFortified;
+        for (const LinearSymbol& sym : linear_symbols(plan.s, kind.kind)) {
             std::vector<XY> upper = plan_positions(sym.upper), lower = plan_positions(sym.lower);
             if (upper.size() >= 2 && lower.size() >= 2) {
                 std::vector<XY> band = upper;
@@ -191,6 +198,11 @@ void entities(Sink& out, const Plan& plan) {
         out.line(Style{"Grid", 3}, g.east - half, g.north, g.east + half, g.north);
         out.line(Style{"Grid", 3}, g.east, g.north - half, g.east, g.north + half);
     }
+    // The heights of the index contours, after everything else.
+    if (plan.labels)
+        for (const ContourLabel& l : plan.labels->labels)
+            out.text_centred(Style{"Contour_labels"}, l.east, l.north, l.elevation, plan.labels->text_height, l.angle,
+                             l.text);
 }
 
 dxf::Extent extent_of(const Scene& s) {
@@ -249,6 +261,14 @@ std::string write_dxf(const Scene& scene, const ExportOptions& options, const st
     nodes(scene.grass_areas, AreaKind::Grass, plan.grass);
     nodes(scene.lawn_areas, AreaKind::Lawn, plan.lawn);
     nodes(scene.bush_areas, AreaKind::Bushes, plan.bushes);
+
+    ContourLabels placed;
+    if (options.contour_labels) {
+        plan.labels = options.contour_labels;
+    } else {
+        placed = place_contour_labels(scene, contour_label_settings(options));
+        plan.labels = &placed;
+    }
 
     Sink counter(nullptr);
     entities(counter, plan);

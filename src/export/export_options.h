@@ -14,13 +14,20 @@
 // it fails with its own message instead.
 #include <string>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/project_file_format.h"
 
 namespace korvel {
 
+struct ContourLabels;
+
 struct ExportOptions {
     std::string survey_scale = "1000";
+    std::string contour_height = "0.5";     // the interval gives the contour labels' decimals
+    std::string thick_contour_step = "5";
+    // The contour labels placed for this scene and these texts, when the
+    // caller has them at hand; else the writer places them itself.
+    const ContourLabels* contour_labels = nullptr;
     std::string project_name;
     ViewSettings view;      // the nine stored View toggles
     bool show_grid = true;  // the grid toggle (not stored in the project)

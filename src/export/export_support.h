@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/scene.h"
 
 namespace korvel {

@@ -1,11 +1,13 @@
 #include "export/geojson_writer.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "export/export_support.h"
 #include "export/geojson_layout.h"
 #include "export/geojson_patterns.h"
+#include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -34,19 +36,21 @@ std::vector<Pos> closed(std::vector<Pos> ring) {
     return ring;
 }
 
-struct LinearKind {
-    const std::vector<LinearSymbol> Scene::*list;
+struct LinearLayer {
+    LinearKind kind;
     const char* layer;
     const char* prefix;  // symbol names: {prefix}_fill, _upper, _lower, _stroke
 };
-const LinearKind kLinearKinds[] = {
-    {&Scene::cliff_symbols, "Cliff", "cliff"},
-    {&Scene::rock_symbols, "Rock", "rock"},
-    {&Scene::slope_symbols, "Slope", "slope"},
-    {&Scene::slope_fortified_symbols, "Slope", "slope_fort"},
+// In the order of LinearKind.
+constexpr LinearLayer kLinearLayers[] = {
+    {LinearKind::Cliff, "Cliff", "cliff"},
+    {LinearKind::Rock, "Rock", "rock"},
+    {LinearKind::Slope, "Slope", "slope"},
+    {LinearKind::SlopeFortified, "Slope", "slope_fort"},
 };
+static_assert(rows_in_kind_order(std::span(kLinearLayers)));
 
-void write_linear(FeatureWriter& w, const LinearSymbol& s, const LinearKind& kind, bool fortified) {
+void write_linear(FeatureWriter& w, const LinearSymbol& s, const LinearLayer& kind, bool fortified) {
     const std::string prefix = kind.prefix;
     const std::vector<Pos> upper = positions(s.upper), lower = positions(s.lower);
     const std::string fill = prefix + "_fill", up = prefix + "_upper", low = prefix + "_lower",
@@ -129,9 +133,9 @@ std::string write_geojson(const Scene& scene, const ExportOptions& options, cons
             if (write_outline(w, a, {Prop::str("layer", "Stones"), Prop::str("symbol", "stones_area")}))
                 geojson::area_pattern_features(w, a, AreaKind::Stones, k);
         // 9-12. Linear symbols.
-        for (const LinearKind& kind : kLinearKinds)
-            for (const LinearSymbol& s : scene.*kind.list)
-                write_linear(w, s, kind, kind.list == &Scene::slope_fortified_symbols);
+        for (const LinearLayer& kind : kLinearLayers)
+            for (const LinearSymbol& s : linear_symbols(scene, kind.kind))
+                write_linear(w, s, kind, kind.kind == LinearKind::SlopeFortified);
         // 13-14. Bush and lawn areas.
         for (const AreaSymbol& a : scene.bush_areas)
             if (write_outline(w, a, {Prop::str("layer", "Vegetation"), Prop::str("symbol", "bush_area")}))

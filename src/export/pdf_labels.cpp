@@ -2,7 +2,6 @@
 
 #include <pango/pangocairo.h>
 
-#include <optional>
 #include <string>
 
 #include "export/export_support.h"
@@ -80,11 +79,22 @@ LabelWriter::~LabelWriter() {
     if (layout_) g_object_unref(layout_);
 }
 
-double LabelWriter::draw_ascii(double x, double y, std::string_view text) {
-    if (!latin_) return -1.0;
+bool LabelWriter::draw_ascii(double x, double y, std::string_view text) {
+    if (!latin_) return false;
     for (char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 128 || !known_[c]) return -1.0;
+        if (c >= 128 || !known_[c]) return false;
+    }
+    if (gathering_) {
+        double pen = x;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            glyphs_.push_back({glyph_[c], pen, y});
+            clusters_.push_back({1, 1});
+            pen += advance_[c];
+        }
+        gathered_.append(text);
+        return true;
     }
     glyphs_.resize(text.size());
     clusters_.assign(text.size(), cairo_text_cluster_t{1, 1});
@@ -98,17 +108,76 @@ double LabelWriter::draw_ascii(double x, double y, std::string_view text) {
     cairo_show_text_glyphs(cr_, text.data(), static_cast<int>(text.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
                            cairo_text_cluster_flags_t(0));
-    return pen - x;
+    return true;
 }
 
-bool LabelWriter::latin_has_all(std::string_view text) const {
-    bool all = latin_font_ != nullptr;
-    if (all) for_each_char(text, [&](gunichar c) { all = all && pango_font_has_char(latin_font_, c); });
-    return all;
+void LabelWriter::begin_run() {
+    end_run();
+    gathering_ = true;
 }
 
-double LabelWriter::draw_piece(double x, double y, std::string_view text, std::optional<bool> latin) {
-    std::string line;
+void LabelWriter::end_run() {
+    gathering_ = false;
+    if (glyphs_.empty() || gathered_.empty()) {
+        glyphs_.clear(), clusters_.clear(), gathered_.clear();
+        return;
+    }
+    cairo_set_scaled_font(cr_, latin_);
+    cairo_show_text_glyphs(cr_, gathered_.data(), static_cast<int>(gathered_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
+                           cairo_text_cluster_flags_t(0));
+    glyphs_.clear(), clusters_.clear(), gathered_.clear();
+}
+
+double LabelWriter::advance(std::string_view raw) {
+    std::string scratch;
+    const std::string_view text = valid_utf8(raw, scratch);
+    if (latin_) {
+        double w = 0.0;
+        bool all = true;
+        for (char ch : text) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (c >= 128 || !known_[c]) {
+                all = false;
+                break;
+            }
+            w += advance_[c];
+        }
+        if (all) return w;
+    }
+    bool latin_has_all = latin_font_ != nullptr;
+    if (latin_has_all)
+        for_each_char(text, [&](gunichar c) { latin_has_all = latin_has_all && pango_font_has_char(latin_font_, c); });
+    pango_layout_set_font_description(layout_, latin_has_all ? desc_ : wide_desc_);
+    pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+    int width = 0, height = 0;
+    pango_layout_get_size(layout_, &width, &height);
+    return width / static_cast<double>(PANGO_SCALE);
+}
+
+void LabelWriter::draw(double x, double y, std::string_view raw) {
+    if (raw.size() > kPiece) return draw_long(x, y, raw);
+    draw_one(x, y, raw);
+}
+
+// A label longer than a page is wide is set piece by piece from its left
+// end up to the right edge of the page, so that neither its text nor its
+// glyphs are ever held whole.
+void LabelWriter::draw_long(double x, double y, std::string_view raw) {
+    double left, top, right, bottom;
+    cairo_clip_extents(cr_, &left, &top, &right, &bottom);
+    double pen = x;
+    for_each_utf8_piece(raw, kPiece, [&](std::string_view piece) {
+        draw_one(pen, y, piece);
+        pen += advance(piece);
+        return pen <= right;
+    });
+}
+
+void LabelWriter::draw_one(double x, double y, std::string_view raw) {
+    if (raw.empty()) return;
+    std::string scratch, line;
+    std::string_view text = valid_utf8(raw, scratch);
     // A label is one line: control characters become blanks.
     for (char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
@@ -118,42 +187,16 @@ double LabelWriter::draw_piece(double x, double y, std::string_view text, std::o
             text = line;
             break;
         }
-    if (const double advance = draw_ascii(x, y, text); advance >= 0.0) return advance;
-    if (!latin) latin = latin_has_all(text);
-    pango_layout_set_font_description(layout_, *latin ? desc_ : wide_desc_);
+    if (draw_ascii(x, y, text)) return;
+    bool latin_has_all = latin_font_ != nullptr;
+    if (latin_has_all)
+        for_each_char(text, [&](gunichar c) { latin_has_all = latin_has_all && pango_font_has_char(latin_font_, c); });
+    pango_layout_set_font_description(layout_, latin_has_all ? desc_ : wide_desc_);
     pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
     const double baseline = pango_layout_get_baseline(layout_) / static_cast<double>(PANGO_SCALE);
     cairo_move_to(cr_, x, y - baseline);
     pango_cairo_show_layout(cr_, layout_);
     cairo_new_path(cr_);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    return logical.width / static_cast<double>(PANGO_SCALE);
-}
-
-void LabelWriter::draw(double x, double y, std::string_view raw) {
-    if (raw.empty()) return;
-    if (raw.size() <= kPiece) {
-        std::string scratch;
-        const std::string_view text = valid_utf8(raw, scratch);
-        draw_piece(x, y, text, std::nullopt);
-        return;
-    }
-    // A label longer than a page is wide is set piece by piece from its
-    // left end up to the right edge of the page, so that neither its text
-    // nor its glyphs are ever held whole.
-    bool latin = true;
-    for_each_utf8_piece(raw, kPiece, [&](std::string_view piece) {
-        latin = latin_has_all(piece);
-        return latin;
-    });
-    double left, top, right, bottom;
-    cairo_clip_extents(cr_, &left, &top, &right, &bottom);
-    double pen = x;
-    for_each_utf8_piece(raw, kPiece, [&](std::string_view piece) {
-        pen += draw_piece(pen, y, piece, latin);
-        return pen <= right;
-    });
 }
 
 }  // namespace korvel::pdf

@@ -9,7 +9,7 @@
 #include <cairo.h>
 
 #include <array>
-#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,17 +28,19 @@ public:
 
     // The text with the left end of its base line at device (x, y).
     void draw(double x, double y, std::string_view text);
+    // How far the text advances, in device units.
+    double advance(std::string_view text);
+    // Between these, labels of printable ASCII are gathered and shown in one
+    // run of glyphs (far fewer bytes for many labels); the others at once.
+    void begin_run();
+    void end_run();
 
 private:
-    // Labels longer than this are drawn in pieces of this many bytes.
+    // Labels longer than this are drawn in pieces of about this many bytes.
     static constexpr size_t kPiece = 4096;
-    // Each returns the advance of what it drew; draw_ascii -1 when the text
-    // is not all printable ASCII of the Latin face.
-    double draw_ascii(double x, double y, std::string_view text);
-    // `latin`: whether the Latin face has every glyph of the whole label
-    // (found out here when not given).
-    double draw_piece(double x, double y, std::string_view valid, std::optional<bool> latin);
-    bool latin_has_all(std::string_view valid) const;
+    void draw_long(double x, double y, std::string_view text);
+    void draw_one(double x, double y, std::string_view text);
+    bool draw_ascii(double x, double y, std::string_view text);
 
     cairo_t* cr_;
     PangoLayout* layout_ = nullptr;
@@ -51,6 +53,8 @@ private:
     std::array<bool, 128> known_{};
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_text_cluster_t> clusters_;
+    bool gathering_ = false;
+    std::string gathered_;  // the text of the gathered glyphs
 };
 
 }  // namespace korvel::pdf

@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
 
 #include "export/export_support.h"
 #include "export/pdf_labels.h"
+#include "export/pdf_page.h"
 #include "model/file_errors.h"
 #include "model/file_replace.h"
 #include "symbols/area_patterns.h"
+#include "symbols/symbol_kinds.h"
 #include "symbols/symbol_scale.h"
 
 namespace korvel {
@@ -46,150 +49,13 @@ PdfPageMap pdf_page_map(const Scene& s) {
 
 namespace {
 
-constexpr double kThinLine = 0.283465;  // 0.1 mm
+using pdf::kBlack;
+using pdf::kNearWhite;
+using pdf::kThinLine;
+using pdf::Page;
+using pdf::Rgb;
+
 constexpr double kMaxLabelPoints = 10000.0;
-
-struct Rgb {
-    double r, g, b;
-};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kNearWhite{254 / 255.0, 254 / 255.0, 254 / 255.0};
-
-// Drawing on the page in world coordinates; cairo's y runs downwards.
-class Page {
-public:
-    Page(cairo_t* cr, const PdfPageMap& m) : cr_(cr), m_(m) {}
-    cairo_t* cr() const { return cr_; }
-    const PdfPageMap& map() const { return m_; }
-    double x(double east) const { return finite(m_.x(east)); }
-    double y(double north) const { return finite(PdfPageMap::kHeight - m_.y(north)); }
-
-    void colour(const Rgb& c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
-    void width(double w) { cairo_set_line_width(cr_, w); }
-    void dash(std::initializer_list<double> on_off) {
-        const std::vector<double> d(on_off);
-        cairo_set_dash(cr_, d.data(), static_cast<int>(d.size()), 0.0);
-    }
-    void solid() { cairo_set_dash(cr_, nullptr, 0, 0.0); }
-
-    // Everything is drawn within a window far beyond the page: cairo's fixed
-    // point cannot hold page positions much past a million points, and a
-    // symbol blown up by an absurd scale would have it tessellate for
-    // minutes. What lies outside the window is cut off there (a polygon by
-    // the window's edges, a line at its ends); it could not be seen anyway.
-    static constexpr double kReach = 1.0e5;
-
-    void segment(double e1, double n1, double e2, double n2) { segment_at(x(e1), y(n1), x(e2), y(n2)); }
-    // A line between two page positions, cut to the window.
-    void segment_at(double x1, double y1, double x2, double y2) {
-        double t0 = 0.0, t1 = 1.0;
-        const double dx = x2 - x1, dy = y2 - y1;
-        // Liang-Barsky: each window edge narrows the visible parameter range.
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x1 + kReach, kReach - x1, y1 + kReach, kReach - y1};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0) return;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1) return;
-        }
-        cairo_move_to(cr_, x1 + t0 * dx, y1 + t0 * dy);
-        cairo_line_to(cr_, x1 + t1 * dx, y1 + t1 * dy);
-    }
-    template <class Range, class Get>
-    void polyline(const Range& pts, Get get, bool close) {
-        std::vector<std::pair<double, double>> v;
-        for (const auto& p : pts) {
-            auto [e, n] = get(p);
-            v.emplace_back(x(e), y(n));
-        }
-        path(v, close);
-    }
-    // A polygon of page positions (closed implicitly).
-    void polygon(std::vector<std::pair<double, double>> v) { path(v, true); }
-    // A circle of `radius` points about a page position, as cubic arcs:
-    // four for the small circles of a plan, a few more for very large ones
-    // (within 0.1 point of the circle; cairo's own arc would split a huge
-    // circle into millions of pieces). A circle that misses the window, or
-    // whose radius alone is beyond it, is left out.
-    void circle_at(double dx, double dy, double radius) {
-        if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(radius))
-            throw std::runtime_error("a position on the page is not a finite number");
-        const double r = std::fabs(radius);
-        if (r > kReach || std::fabs(dx) - r > kReach || std::fabs(dy) - r > kReach) return;
-        const int n = static_cast<int>(std::clamp(std::ceil(4.0 * std::pow(2.7e-3 * r, 1.0 / 6.0)), 4.0, 1024.0));
-        const double step = 2 * M_PI / n, handle = 4.0 / 3.0 * std::tan(step / 4) * r;
-        cairo_new_sub_path(cr_);
-        cairo_move_to(cr_, dx + r, dy);
-        for (int i = 0; i < n; ++i) {
-            const double a0 = i * step, a1 = (i + 1) * step;
-            const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
-            cairo_curve_to(cr_, dx + r * c0 - handle * s0, dy + r * s0 + handle * c0, dx + r * c1 + handle * s1,
-                           dy + r * s1 - handle * c1, dx + r * c1, dy + r * s1);
-        }
-        cairo_close_path(cr_);
-    }
-    static bool within_reach(double x, double y) { return std::fabs(x) <= kReach && std::fabs(y) <= kReach; }
-    void stroke() { cairo_stroke(cr_); }
-    void fill() { cairo_fill(cr_); }
-
-private:
-    using Vertices = std::vector<std::pair<double, double>>;
-    void path(Vertices& v, bool close) {
-        if (v.empty()) return;
-        const bool inside =
-            std::all_of(v.begin(), v.end(), [](const auto& p) { return within_reach(p.first, p.second); });
-        if (!inside) {
-            if (!close) {
-                for (size_t i = 1; i < v.size(); ++i)
-                    segment_at(v[i - 1].first, v[i - 1].second, v[i].first, v[i].second);
-                return;
-            }
-            v = clip_to_window(v);
-            if (v.size() < 3) return;
-        }
-        cairo_move_to(cr_, v[0].first, v[0].second);
-        for (size_t i = 1; i < v.size(); ++i) cairo_line_to(cr_, v[i].first, v[i].second);
-        if (close) cairo_close_path(cr_);
-    }
-    // Sutherland-Hodgman against the window's four edges.
-    static Vertices clip_to_window(const Vertices& in) {
-        Vertices cur = in;
-        for (int edge = 0; edge < 4 && !cur.empty(); ++edge) {
-            const int axis = edge / 2;
-            const double limit = edge % 2 ? kReach : -kReach;
-            auto coord = [axis](const std::pair<double, double>& p) { return axis ? p.second : p.first; };
-            auto keep = [&](const std::pair<double, double>& p) {
-                return edge % 2 ? coord(p) <= limit : coord(p) >= limit;
-            };
-            Vertices out;
-            for (size_t i = 0; i < cur.size(); ++i) {
-                const auto& a = cur[i];
-                const auto& b = cur[(i + 1) % cur.size()];
-                const bool ka = keep(a), kb = keep(b);
-                if (ka) out.push_back(a);
-                if (ka != kb) {
-                    const double t = (limit - coord(a)) / (coord(b) - coord(a));
-                    out.emplace_back(a.first + t * (b.first - a.first), a.second + t * (b.second - a.second));
-                }
-            }
-            cur = std::move(out);
-        }
-        return cur;
-    }
-    static double finite(double v) {
-        if (!std::isfinite(v)) throw std::runtime_error("a position on the page is not a finite number");
-        return v;
-    }
-    cairo_t* cr_;
-    PdfPageMap m_;
-};
 
 auto point_en = [](const PointRef& p) { return std::pair{p->east, p->north}; };
 
@@ -201,44 +67,60 @@ PointList present(const PointList& list) {
     return out;
 }
 
-void surface_layers(Page& page, const Scene& s, const ViewSettings& view) {
-    if (view.show_surface_contours) {
-        page.colour({1, 0, 0});
-        for (const Boundary& b : s.completed_contours) page.polyline(present(b), point_en, true);
-        page.stroke();
+}  // namespace
+
+namespace pdf {
+
+void boundary_layer(Page& page, const Scene& s) {
+    page.colour({1, 0, 0});
+    for (const Boundary& b : s.completed_contours) page.polyline(present(b), point_en, true);
+    page.stroke();
+}
+
+void contour_layer(Page& page, const Scene& s) {
+    page.colour({0.59, 0.29, 0.0});
+    for (const ElevationContour& c : s.elevation_contours)
+        for (const Polyline& line : c.polylines)
+            if (line.size() >= 2)
+                page.polyline(
+                    line,
+                    [](const EastNorth& v) {
+                        return std::pair{v.east, v.north};
+                    },
+                    false);
+    page.stroke();
+}
+
+void tin_layer(Page& page, const Scene& s) {
+    page.colour({0.5, 0.5, 0.5});
+    for (const TinTriangle& t : s.tin_triangles) {
+        if (!t.a || !t.b || !t.c) continue;
+        page.segment(t.a->east, t.a->north, t.b->east, t.b->north);
+        page.segment(t.b->east, t.b->north, t.c->east, t.c->north);
+        page.segment(t.c->east, t.c->north, t.a->east, t.a->north);
+        if ((&t - s.tin_triangles.data()) % 4096 == 4095) page.stroke();  // keeps cairo's path small
     }
-    if (view.show_contours) {
-        page.colour({0.59, 0.29, 0.0});
-        for (const ElevationContour& c : s.elevation_contours)
-            for (const Polyline& line : c.polylines)
-                if (line.size() >= 2)
-                    page.polyline(
-                        line,
-                        [](const EastNorth& v) {
-                            return std::pair{v.east, v.north};
-                        },
-                        false);
-        page.stroke();
+    page.stroke();
+}
+
+void structural_line_layer(Page& page, const Scene& s) {
+    page.colour({0.78, 0.08, 0.52});
+    for (const StructuralLine& l : s.structural_lines) {
+        PointList base = present(l.base);
+        if (base.size() >= 2) page.polyline(base, point_en, false);
     }
-    if (view.show_tin_surface) {
-        page.colour({0.5, 0.5, 0.5});
-        for (const TinTriangle& t : s.tin_triangles) {
-            if (!t.a || !t.b || !t.c) continue;
-            page.segment(t.a->east, t.a->north, t.b->east, t.b->north);
-            page.segment(t.b->east, t.b->north, t.c->east, t.c->north);
-            page.segment(t.c->east, t.c->north, t.a->east, t.a->north);
-            if ((&t - s.tin_triangles.data()) % 4096 == 4095) page.stroke();  // keeps cairo's path small
-        }
-        page.stroke();
-    }
-    if (view.show_structure_lines) {
-        page.colour({0.78, 0.08, 0.52});
-        for (const StructuralLine& l : s.structural_lines) {
-            PointList base = present(l.base);
-            if (base.size() >= 2) page.polyline(base, point_en, false);
-        }
-        page.stroke();
-    }
+    page.stroke();
+}
+
+}  // namespace pdf
+
+namespace {
+
+void surface_layers(pdf::Page& page, const Scene& s, const ViewSettings& view) {
+    if (view.show_surface_contours) pdf::boundary_layer(page, s);
+    if (view.show_contours) pdf::contour_layer(page, s);
+    if (view.show_tin_surface) pdf::tin_layer(page, s);
+    if (view.show_structure_lines) pdf::structural_line_layer(page, s);
 }
 
 std::string two_decimals(double v) {
@@ -247,13 +129,14 @@ std::string two_decimals(double v) {
     return buf;
 }
 
-void points_layer(Page& page, const Scene& s, const ExportOptions& o) {
-    const ViewSettings& view = o.view;
-    if (!view.show_points) return;
-    const double t = 4.0 * (label_scale_number(o.survey_scale) / 1000.0) * 2.83465;
-    const double d = 1.5 * t;
-    const auto generated = generated_point_names(s);
+}  // namespace
+
+namespace pdf {
+
+std::vector<const Point*> shown_points(const Scene& s, const ViewSettings& view) {
     std::vector<const Point*> drawn;
+    if (!view.show_points) return drawn;
+    const auto generated = generated_point_names(s);
     using Key = std::tuple<std::string, double, double, double>;
     std::set<Key> keys;
     auto key = [](const Point& p) {
@@ -269,27 +152,68 @@ void points_layer(Page& page, const Scene& s, const ExportOptions& o) {
         for (const StructuralLine& l : s.structural_lines)
             for (const PointRef& p : l.generated)
                 if (p && keys.insert(key(*p)).second) drawn.push_back(p.get());
-
-    page.colour(kBlack);
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        page.circle_at(page.x(drawn[i]->east), page.y(drawn[i]->north), 0.7);
-        if (i % 4096 == 4095) page.stroke();
-    }
-    page.stroke();
-    if (!view.show_point_names && !view.show_point_heights && !view.show_point_descriptions) return;
-    // At least 4 points; at most a size a face can still be set in (far beyond
-    // the page: only a scale denominator in the millions comes near it).
-    pdf::LabelWriter labels(page.cr(), std::clamp(t, 4.0, kMaxLabelPoints));
-    for (const Point* p : drawn) {
-        const double x = page.x(p->east), y = page.y(p->north);
-        if (!Page::within_reach(x, y)) continue;
-        if (view.show_point_names) labels.draw(x + d, y - d, p->name);
-        if (view.show_point_heights) labels.draw(x + d, y + d, two_decimals(p->height));
-        if (view.show_point_descriptions && !p->annotation.empty()) labels.draw(x + d, y + 3 * d, p->annotation);
-    }
+    return drawn;
 }
 
-void grid_layer(Page& page, const Scene& s, const ExportOptions& o) {
+void draw_points(Page& page, const std::vector<const Point*>& drawn, const ViewSettings& view,
+                 const PointLabelPlacement& placement, LabelWriter* writer) {
+    page.colour(kBlack);
+    if (placement.dot > 0) {
+        // A line of no length with round caps: a dot, and a fifth of a
+        // ring's bytes in the file.
+        cairo_save(page.cr());
+        cairo_set_line_cap(page.cr(), CAIRO_LINE_CAP_ROUND);
+        page.width(placement.dot);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const double x = page.x(drawn[i]->east), y = page.y(drawn[i]->north);
+            if (!Page::within_reach(x, y) || page.misses(x, y, x, y)) continue;
+            cairo_move_to(page.cr(), x, y);
+            cairo_line_to(page.cr(), x, y);
+            if (i % 4096 == 4095) page.stroke();
+        }
+        page.stroke();
+        cairo_restore(page.cr());
+    } else {
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            page.circle_at(page.x(drawn[i]->east), page.y(drawn[i]->north), 0.7);
+            if (i % 4096 == 4095) page.stroke();
+        }
+        page.stroke();
+    }
+    if (!view.show_point_names && !view.show_point_heights && !view.show_point_descriptions) return;
+    const PointLabelPlacement& o = placement;
+    std::optional<LabelWriter> own;
+    if (!writer) writer = &own.emplace(page.cr(), o.font_size);
+    LabelWriter& labels = *writer;
+    // Labels reach at most this far from their point (a long description
+    // farther: it is cut at the page's edge anyway).
+    const double reach = 40.0 * o.font_size + std::fabs(o.desc_dy) + std::fabs(o.name_dx);
+    if (o.one_run) labels.begin_run();
+    for (const Point* p : drawn) {
+        const double x = page.x(p->east), y = page.y(p->north);
+        if (!Page::within_reach(x, y) || page.misses(x - reach, y - reach, x + reach, y + reach)) continue;
+        if (view.show_point_names && o.starts_inside(x + o.name_dx, y + o.name_dy))
+            labels.draw(x + o.name_dx, y + o.name_dy, p->name);
+        if (view.show_point_heights && o.starts_inside(x + o.height_dx, y + o.height_dy))
+            labels.draw(x + o.height_dx, y + o.height_dy, two_decimals(p->height));
+        if (view.show_point_descriptions && !p->annotation.empty() && o.starts_inside(x + o.desc_dx, y + o.desc_dy))
+            labels.draw(x + o.desc_dx, y + o.desc_dy, p->annotation);
+    }
+    if (o.one_run) labels.end_run();
+}
+
+void points_layer(Page& page, const Scene& s, const ViewSettings& view, const PointLabelPlacement& placement) {
+    if (!view.show_points) return;
+    draw_points(page, shown_points(s, view), view, placement);
+}
+
+}  // namespace pdf
+
+namespace {
+
+
+
+void grid_layer(pdf::Page& page, const Scene& s, const ExportOptions& o) {
     if (!o.show_grid || s.grid_nodes.empty()) return;
     const double half = 6.0 * survey_scale_number(o.survey_scale) / 1000.0 / 2.0;
     page.colour({46 / 255.0, 125 / 255.0, 50 / 255.0});
@@ -304,20 +228,24 @@ void grid_layer(Page& page, const Scene& s, const ExportOptions& o) {
     page.stroke();
 }
 
-struct LinearKind {
-    const std::vector<LinearSymbol> Scene::*list;
+}  // namespace
+
+namespace pdf {
+
+struct LinearStyle {
+    LinearKind kind;
     Rgb colour;
-    bool fortified;
 };
 
 void linear_symbols(Page& page, const Scene& s) {
     const Rgb brown{139 / 255.0, 69 / 255.0, 19 / 255.0};
-    const LinearKind kinds[] = {{&Scene::cliff_symbols, brown, false},
-                                {&Scene::rock_symbols, brown, false},
-                                {&Scene::slope_symbols, kBlack, false},
-                                {&Scene::slope_fortified_symbols, kBlack, true}};
-    for (const LinearKind& kind : kinds)
-        for (const LinearSymbol& sym : s.*kind.list) {
+    // In the order of LinearKind.
+    const LinearStyle kinds[] = {{LinearKind::Cliff, brown},
+                                 {LinearKind::Rock, brown},
+                                 {LinearKind::Slope, kBlack},
+                                 {LinearKind::SlopeFortified, kBlack}};
+    for (const LinearStyle& kind : kinds)
+        for (const LinearSymbol& sym : korvel::linear_symbols(s, kind.kind)) {
             const PointList upper = present(sym.upper), lower = present(sym.lower);
             if (upper.size() >= 2 && lower.size() >= 2) {
                 PointList ring = upper;
@@ -346,7 +274,7 @@ void linear_symbols(Page& page, const Scene& s) {
                 for (const Stroke& st : sym.strokes) page.segment(st.e1, st.n1, st.e2, st.n2);
                 page.stroke();
             }
-            if (kind.fortified && !sym.circles.empty()) {
+            if (kind.kind == LinearKind::SlopeFortified && !sym.circles.empty()) {
                 page.width(kThinLine);
                 page.colour(kBlack);
                 for (const SlopeCircle& c : sym.circles) {
@@ -423,6 +351,10 @@ void area_symbols(Page& page, const Scene& s, double k) {
     }
 }
 
+}  // namespace pdf
+
+namespace {
+
 ExportedParts drawn_parts(const ViewSettings& v, bool grid) {
     ExportedParts p;
     p.points = true;      // the extent
@@ -477,13 +409,18 @@ std::string write_pdf(const Scene& scene, const ExportOptions& options, const st
             cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Korvel");
             cairo_set_line_width(cr, 0.5);
             cairo_set_source_rgb(cr, 0, 0, 0);
-            Page page(cr, map);
+            pdf::Page page(cr, map);
             surface_layers(page, scene, options.view);
-            points_layer(page, scene, options);
+            // Labels at least 4 points high; at most a size a face can still
+            // be set in (far beyond the page: only a scale denominator in
+            // the millions comes near it).
+            const double t = 4.0 * (label_scale_number(options.survey_scale) / 1000.0) * 2.83465;
+            const double d = 1.5 * t;
+            pdf::points_layer(page, scene, options.view, {std::clamp(t, 4.0, kMaxLabelPoints), d, -d, d, d, d, 3 * d});
             grid_layer(page, scene, options);
             if (options.view.show_symbols) {
-                linear_symbols(page, scene);
-                area_symbols(page, scene, symbol_scale_factor(options.survey_scale));
+                pdf::linear_symbols(page, scene);
+                pdf::area_symbols(page, scene, symbol_scale_factor(options.survey_scale));
             }
             cairo_show_page(cr);
             cairo_surface_finish(surface);

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/language.h"
+#include "model/language.h"
 
 namespace korvel {
 

@@ -29,8 +29,12 @@ struct ViewSettings {
     bool show_tin_surface = true;
     bool show_contours = true;
     bool show_symbols = true;
+    // The contour labels: stored only when switched off, so files written
+    // without them keep their bytes.
+    bool show_contour_labels = true;
     bool operator==(const ViewSettings&) const = default;
 };
+inline constexpr const char* kContourLabelsKey = "show_contour_labels";
 
 // The toggles' keys in the file, in the order they are written.
 struct ViewSettingsKey {

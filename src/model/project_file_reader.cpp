@@ -85,6 +85,7 @@ private:
             bool* target = nullptr;
             for (const ViewSettingsKey& k : kViewSettingsKeys)
                 if (key_ == k.key) target = &(v.*k.flag);
+            if (key_ == kContourLabelsKey) target = &v.show_contour_labels;
             if (target)
                 *target = p.read_bool();
             else

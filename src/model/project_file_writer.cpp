@@ -218,6 +218,10 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
         w.key(k.key);
         w.value_bool(v.*k.flag);
     }
+    if (!v.show_contour_labels) {
+        w.key(kContourLabelsKey);
+        w.value_bool(false);
+    }
     w.end_object();
 
     w.key("settings");

@@ -39,11 +39,8 @@ std::vector<EastNorth> compute_grid_nodes(const PointList& points, const std::st
 
 BuildTINCommand::BuildTINCommand(Scene& scene, ProjectState& project, std::vector<TinTriangle> new_triangles,
                                  std::function<void()> repaint)
-    : Command("Построить/Перестроить TIN-поверхность"),
-      scene_(scene),
-      project_(project),
-      new_triangles_(std::move(new_triangles)),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Построить/Перестроить TIN-поверхность", scene, &project, std::move(repaint)),
+      new_triangles_(std::move(new_triangles)) {}
 
 void BuildTINCommand::execute() {
     if (!executed_once_) {
@@ -52,19 +49,19 @@ void BuildTINCommand::execute() {
         executed_once_ = true;
     }
     scene_.tin_triangles = new_triangles_;
-    regenerate_elevation_contours(scene_, project_, ContourRegeneration::WithFallbacks);
+    regenerate_elevation_contours(scene_, *project_, ContourRegeneration::WithFallbacks);
     old_grid_nodes_ = scene_.grid_nodes;
-    scene_.grid_nodes = compute_grid_nodes(scene_.points, project_.survey_scale);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    scene_.grid_nodes = compute_grid_nodes(scene_.points, project_->survey_scale);
+    project_->project_dirty = true;
+    repaint();
 }
 
 void BuildTINCommand::undo() {
     scene_.tin_triangles = old_triangles_;
     scene_.elevation_contours = old_contours_;
     scene_.grid_nodes = old_grid_nodes_;
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    repaint();
 }
 
 }  // namespace korvel

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 
 namespace korvel {
 
@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxGridNodes = 4'000'000;
 // without points (or with no point of finite position).
 std::vector<EastNorth> compute_grid_nodes(const PointList& points, const std::string& survey_scale);
 
-class BuildTINCommand : public Command {
+class BuildTINCommand : public SceneCommand {
 public:
     BuildTINCommand(Scene& scene, ProjectState& project, std::vector<TinTriangle> new_triangles,
                     std::function<void()> repaint = {});
@@ -42,10 +42,7 @@ protected:
     std::string class_name() const override { return "BuildTINCommand"; }
 
 private:
-    Scene& scene_;
-    ProjectState& project_;
     std::vector<TinTriangle> new_triangles_;
-    std::function<void()> repaint_;
     bool executed_once_ = false;
     std::vector<TinTriangle> old_triangles_;
     std::vector<ElevationContour> old_contours_;

@@ -20,7 +20,7 @@ std::string local_iso_timestamp() {
 }
 
 CreateContourCommand::CreateContourCommand(Scene& scene, PointList points, std::function<void()> repaint)
-    : Command("Создать контур поверхности"), scene_(scene), points_(std::move(points)), repaint_(std::move(repaint)) {}
+    : SceneCommand("Создать контур поверхности", scene, nullptr, std::move(repaint)), points_(std::move(points)) {}
 
 void CreateContourCommand::execute() {
     scene_.completed_contours.push_back(points_);
@@ -29,7 +29,7 @@ void CreateContourCommand::execute() {
     record_.creation_time = local_iso_timestamp();
     scene_.surface_contours.push_back(record_);
     has_record_ = true;
-    if (repaint_) repaint_();
+    repaint();
 }
 
 void CreateContourCommand::undo() {
@@ -46,7 +46,7 @@ void CreateContourCommand::undo() {
         if (it != log.end()) log.erase(it);
         has_record_ = false;
     }
-    if (repaint_) repaint_();
+    repaint();
 }
 
 }  // namespace korvel

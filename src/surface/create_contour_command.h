@@ -9,15 +9,15 @@
 #include <functional>
 #include <string>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 
 namespace korvel {
 
 // The local date and time as ISO 8601 text: "2026-12-20T23:59:01.123456".
 std::string local_iso_timestamp();
 
-class CreateContourCommand : public Command {
+class CreateContourCommand : public SceneCommand {
 public:
     CreateContourCommand(Scene& scene, PointList points, std::function<void()> repaint = {});
     void execute() override;
@@ -29,9 +29,7 @@ protected:
     std::string class_name() const override { return "CreateContourCommand"; }
 
 private:
-    Scene& scene_;
     PointList points_;
-    std::function<void()> repaint_;
     bool has_record_ = false;
     BoundaryLogRecord record_;
 };

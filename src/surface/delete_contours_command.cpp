@@ -18,14 +18,11 @@ std::vector<std::string> sorted_names(const Boundary& b) {
 
 }  // namespace
 
-DeleteSelectedContoursCommand::DeleteSelectedContoursCommand(Scene& scene, const ProjectState& project,
+DeleteSelectedContoursCommand::DeleteSelectedContoursCommand(Scene& scene, ProjectState& project,
                                                              std::vector<Boundary> boundaries,
                                                              std::function<void()> repaint)
-    : Command("Удалить " + std::to_string(boundaries.size()) + " контур(ов)"),
-      scene_(scene),
-      project_(project),
-      boundaries_(std::move(boundaries)),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Удалить " + std::to_string(boundaries.size()) + " контур(ов)", scene, &project, std::move(repaint)),
+      boundaries_(std::move(boundaries)) {}
 
 void DeleteSelectedContoursCommand::execute() {
     old_boundaries_ = scene_.completed_contours;
@@ -65,14 +62,14 @@ void DeleteSelectedContoursCommand::execute() {
                                       }),
                        tris.end());
             if (!tris.empty())
-                regenerate_elevation_contours(scene_, project_, ContourRegeneration::WithFallbacks);
+                regenerate_elevation_contours(scene_, *project_, ContourRegeneration::WithFallbacks);
             else
                 scene_.elevation_contours.clear();
         } catch (...) {
             // The boundaries stay deleted; whatever of the TIN step was done stands.
         }
     }
-    if (repaint_) repaint_();
+    repaint();
 }
 
 void DeleteSelectedContoursCommand::undo() {
@@ -80,7 +77,7 @@ void DeleteSelectedContoursCommand::undo() {
     scene_.surface_contours = old_log_;
     scene_.tin_triangles = old_triangles_;
     scene_.elevation_contours = old_contours_;
-    if (repaint_) repaint_();
+    repaint();
 }
 
 }  // namespace korvel

@@ -11,14 +11,14 @@
 #include <functional>
 #include <vector>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 
 namespace korvel {
 
-class DeleteSelectedContoursCommand : public Command {
+class DeleteSelectedContoursCommand : public SceneCommand {
 public:
-    DeleteSelectedContoursCommand(Scene& scene, const ProjectState& project, std::vector<Boundary> boundaries,
+    DeleteSelectedContoursCommand(Scene& scene, ProjectState& project, std::vector<Boundary> boundaries,
                                   std::function<void()> repaint = {});
     void execute() override;
     void undo() override;
@@ -27,10 +27,7 @@ protected:
     std::string class_name() const override { return "DeleteSelectedContoursCommand"; }
 
 private:
-    Scene& scene_;
-    const ProjectState& project_;
     std::vector<Boundary> boundaries_;
-    std::function<void()> repaint_;
     std::vector<Boundary> old_boundaries_;
     std::vector<BoundaryLogRecord> old_log_;
     std::vector<TinTriangle> old_triangles_;

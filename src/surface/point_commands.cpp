@@ -39,14 +39,12 @@ void restore_removed_points(PointList& points, const RemovedPoints& removed) {
 }
 
 CreatePointCommand::CreatePointCommand(Scene& scene, PointRef point, std::function<void()> repaint)
-    : Command("Создать точку " + (point ? point->name : std::string())),
-      scene_(scene),
-      point_(std::move(point)),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Создать точку " + (point ? point->name : std::string()), scene, nullptr, std::move(repaint)),
+      point_(std::move(point)) {}
 
 void CreatePointCommand::execute() {
     if (point_) scene_.points.push_back(point_);
-    if (repaint_) repaint_();
+    repaint();
 }
 
 void CreatePointCommand::undo() {
@@ -54,12 +52,12 @@ void CreatePointCommand::undo() {
     // The point is normally the last one: search from the back.
     auto it = std::find(list.rbegin(), list.rend(), point_);
     if (it != list.rend()) list.erase(std::next(it).base());
-    if (repaint_) repaint_();
+    repaint();
 }
 
 DeletePointsCommand::DeletePointsCommand(const char* name_before_count, const char* name_after_count, Scene& scene,
                                          PointList points_to_delete, std::function<void()> repaint)
-    : scene_(scene), points_to_delete_(std::move(points_to_delete)), repaint_(std::move(repaint)) {
+    : SceneCommand({}, scene, nullptr, std::move(repaint)), points_to_delete_(std::move(points_to_delete)) {
     description = name_before_count + std::to_string(points_to_delete_.size()) + name_after_count;
 }
 
@@ -69,13 +67,13 @@ void DeletePointsCommand::execute() {
     for (const PointRef& p : points_to_delete_)
         if (p) doomed.insert(p.get());
     removed_ = remove_points_by_identity(scene_.points, doomed);
-    if (repaint_) repaint_();
+    repaint();
 }
 
 void DeletePointsCommand::undo() {
     restore_removed_points(scene_.points, removed_);
     removed_.clear();
-    if (repaint_) repaint_();
+    repaint();
 }
 
 DeleteSelectedPointsCommand::DeleteSelectedPointsCommand(Scene& scene, PointList points_to_delete,

@@ -15,8 +15,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 
 namespace korvel {
 
@@ -37,7 +37,7 @@ RemovedPoints remove_points_by_identity(PointList& points, const std::unordered_
 void restore_removed_points(PointList& points, const RemovedPoints& removed);
 
 // "Создать точку {name}". Execute appends the point; undo removes it when present.
-class CreatePointCommand : public Command {
+class CreatePointCommand : public SceneCommand {
 public:
     CreatePointCommand(Scene& scene, PointRef point, std::function<void()> repaint = {});
     void execute() override;
@@ -48,14 +48,12 @@ protected:
     std::string class_name() const override { return "CreatePointCommand"; }
 
 private:
-    Scene& scene_;
     PointRef point_;
-    std::function<void()> repaint_;
 };
 
 // Removes the given points (by identity, those present) from the point list;
 // undo puts each back where it was. The command keeps its own list.
-class DeletePointsCommand : public Command {
+class DeletePointsCommand : public SceneCommand {
 public:
     const PointList& points_to_delete() const { return points_to_delete_; }
     void execute() override;
@@ -67,9 +65,7 @@ protected:
                         PointList points_to_delete, std::function<void()> repaint);
 
 private:
-    Scene& scene_;
     PointList points_to_delete_;
-    std::function<void()> repaint_;
     RemovedPoints removed_;
 };
 

@@ -25,11 +25,7 @@ void insert_all(std::unordered_set<const Point*>& set, const PointList& list) {
 
 CreateStructuralLineCommand::CreateStructuralLineCommand(Scene& scene, ProjectState& project, StructuralLine line,
                                                          std::function<void()> repaint)
-    : Command("Создать структурную линию"),
-      scene_(scene),
-      project_(project),
-      line_(std::move(line)),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Создать структурную линию", scene, &project, std::move(repaint)), line_(std::move(line)) {}
 
 void CreateStructuralLineCommand::execute() {
     // Which generated points the list holds already: one pass over the list.
@@ -49,8 +45,8 @@ void CreateStructuralLineCommand::execute() {
     record_added_ =
         std::none_of(lines.begin(), lines.end(), [&](const StructuralLine& l) { return same_record(l, line_); });
     if (record_added_) lines.push_back(line_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    repaint();
 }
 
 void CreateStructuralLineCommand::undo() {
@@ -65,17 +61,13 @@ void CreateStructuralLineCommand::undo() {
     insert_all(added, appended_);
     remove_points_by_identity(scene_.points, added);
     appended_.clear();
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    repaint();
 }
 
 DeleteStructuralLineCommand::DeleteStructuralLineCommand(Scene& scene, ProjectState& project, std::size_t position,
                                                          std::function<void()> repaint)
-    : Command("Удалить структурную линию"),
-      scene_(scene),
-      project_(project),
-      position_(position),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Удалить структурную линию", scene, &project, std::move(repaint)), position_(position) {}
 
 void DeleteStructuralLineCommand::execute() {
     removed_line_.reset();
@@ -110,8 +102,8 @@ void DeleteStructuralLineCommand::execute() {
                 return p && !held.count(p.get()) && (own.count(p.get()) || names.count(p->name));
             });
     }
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    repaint();
 }
 
 void DeleteStructuralLineCommand::undo() {
@@ -123,8 +115,8 @@ void DeleteStructuralLineCommand::undo() {
     }
     removed_line_.reset();
     removed_points_.clear();
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    repaint();
 }
 
 FinishedStructuralLine finish_structural_line(Scene& scene, ProjectState& project, const PointList& clicked,

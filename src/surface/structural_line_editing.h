@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 #include "surface/point_commands.h"
 #include "surface/surface_geometry.h"
 
@@ -34,7 +34,7 @@ namespace korvel {
 // "Создать структурную линию". Execute appends the generated points that are
 // not yet in the point list and the record unless an equal one is there;
 // undo takes out what execute added.
-class CreateStructuralLineCommand : public Command {
+class CreateStructuralLineCommand : public SceneCommand {
 public:
     CreateStructuralLineCommand(Scene& scene, ProjectState& project, StructuralLine line,
                                 std::function<void()> repaint = {});
@@ -46,16 +46,13 @@ protected:
     std::string class_name() const override { return "CreateStructuralLineCommand"; }
 
 private:
-    Scene& scene_;
-    ProjectState& project_;
     StructuralLine line_;
-    std::function<void()> repaint_;
     PointList appended_;
     bool record_added_ = false;
 };
 
 // "Удалить структурную линию": the record at a position of the list.
-class DeleteStructuralLineCommand : public Command {
+class DeleteStructuralLineCommand : public SceneCommand {
 public:
     DeleteStructuralLineCommand(Scene& scene, ProjectState& project, std::size_t position,
                                 std::function<void()> repaint = {});
@@ -69,10 +66,7 @@ protected:
     std::string class_name() const override { return "DeleteStructuralLineCommand"; }
 
 private:
-    Scene& scene_;
-    ProjectState& project_;
     std::size_t position_;
-    std::function<void()> repaint_;
     std::optional<StructuralLine> removed_line_;
     RemovedPoints removed_points_;
 };

@@ -22,7 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/scene.h"
 #include "surface/build_tin_command.h"
 #include "surface/create_contour_command.h"

@@ -44,16 +44,13 @@ EdgeFlipCommand::EdgeFlipCommand(Scene& scene, ProjectState& project, std::size_
                                  TinTriangle new_tri_1, TinTriangle new_tri_2, PointRef old_edge_p1,
                                  PointRef old_edge_p2, PointRef new_edge_p1, PointRef new_edge_p2,
                                  std::function<void()> repaint)
-    : Command("Изменить ребро"),
-      scene_(scene),
-      project_(project),
+    : SceneCommand("Изменить ребро", scene, &project, std::move(repaint)),
       i1_(tri_index_1),
       i2_(tri_index_2),
       new1_(std::move(new_tri_1)),
       new2_(std::move(new_tri_2)),
       old_edge_(edge_of(old_edge_p1, old_edge_p2)),
-      new_edge_(edge_of(new_edge_p1, new_edge_p2)),
-      repaint_(std::move(repaint)) {}
+      new_edge_(edge_of(new_edge_p1, new_edge_p2)) {}
 
 void EdgeFlipCommand::execute() {
     auto& tris = scene_.tin_triangles;
@@ -63,9 +60,9 @@ void EdgeFlipCommand::execute() {
     old_contours_ = scene_.elevation_contours;
     if (i1_ < tris.size()) old1_ = tris[i1_], tris[i1_] = new1_;
     if (i2_ < tris.size()) old2_ = tris[i2_], tris[i2_] = new2_;
-    project_.project_dirty = true;
-    regenerate_after_edit(scene_, project_, nullptr);
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    regenerate_after_edit(scene_, *project_, nullptr);
+    repaint();
     try {
         scene_.locked_edges.erase(old_edge_);
         scene_.locked_edges.insert(new_edge_);
@@ -77,9 +74,9 @@ void EdgeFlipCommand::undo() {
     auto& tris = scene_.tin_triangles;
     if (old1_ && i1_ < tris.size()) tris[i1_] = *old1_;
     if (old2_ && i2_ < tris.size()) tris[i2_] = *old2_;
-    project_.project_dirty = true;
-    regenerate_after_edit(scene_, project_, &old_contours_);
-    if (repaint_) repaint_();
+    project_->project_dirty = true;
+    regenerate_after_edit(scene_, *project_, &old_contours_);
+    repaint();
     // The lock moves back to the edge the flip removed: after a flip and its
     // undo that edge is locked, whether or not it was before, so a rebuild
     // keeps the diagonal the operator returned to.
@@ -93,26 +90,23 @@ void EdgeFlipCommand::undo() {
 DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState& project,
                                                      std::vector<TinTriangle> new_triangles_after_delete,
                                                      std::function<void()> repaint)
-    : Command("Удалить TIN в контуре"),
-      scene_(scene),
-      project_(project),
-      new_triangles_(std::move(new_triangles_after_delete)),
-      repaint_(std::move(repaint)) {}
+    : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)),
+      new_triangles_(std::move(new_triangles_after_delete)) {}
 
 void DeleteTINInContourCommand::execute() {
     old_triangles_ = scene_.tin_triangles;
     old_contours_ = scene_.elevation_contours;
     scene_.tin_triangles = new_triangles_;
-    regenerate_after_edit(scene_, project_, nullptr);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, nullptr);
+    project_->project_dirty = true;
+    repaint();
 }
 
 void DeleteTINInContourCommand::undo() {
     scene_.tin_triangles = old_triangles_;
-    regenerate_after_edit(scene_, project_, &old_contours_);
-    project_.project_dirty = true;
-    if (repaint_) repaint_();
+    regenerate_after_edit(scene_, *project_, &old_contours_);
+    project_->project_dirty = true;
+    repaint();
 }
 
 bool point_in_ring(double north, double east, const Boundary& polygon) {

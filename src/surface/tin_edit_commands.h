@@ -13,15 +13,15 @@
 #include <optional>
 #include <vector>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 
 namespace korvel {
 
 // Replaces the triangles at two positions and moves the lock from the
 // removed edge to the created one. Undo puts the triangles back and moves
 // the lock back: the created edge is unlocked and the removed one locked.
-class EdgeFlipCommand : public Command {
+class EdgeFlipCommand : public SceneCommand {
 public:
     EdgeFlipCommand(Scene& scene, ProjectState& project, std::size_t tri_index_1, std::size_t tri_index_2,
                     TinTriangle new_tri_1, TinTriangle new_tri_2, PointRef old_edge_p1, PointRef old_edge_p2,
@@ -33,19 +33,16 @@ protected:
     std::string class_name() const override { return "EdgeFlipCommand"; }
 
 private:
-    Scene& scene_;
-    ProjectState& project_;
     std::size_t i1_, i2_;
     TinTriangle new1_, new2_;
     LockedEdge old_edge_, new_edge_;
-    std::function<void()> repaint_;
     std::optional<TinTriangle> old1_, old2_;
     std::vector<ElevationContour> old_contours_;
 };
 
 // Installs a new triangle list (the TIN outside one boundary); undo puts
 // the previous list back. Both regenerate the contours.
-class DeleteTINInContourCommand : public Command {
+class DeleteTINInContourCommand : public SceneCommand {
 public:
     DeleteTINInContourCommand(Scene& scene, ProjectState& project, std::vector<TinTriangle> new_triangles_after_delete,
                               std::function<void()> repaint = {});
@@ -56,10 +53,7 @@ protected:
     std::string class_name() const override { return "DeleteTINInContourCommand"; }
 
 private:
-    Scene& scene_;
-    ProjectState& project_;
     std::vector<TinTriangle> new_triangles_;
-    std::function<void()> repaint_;
     std::vector<TinTriangle> old_triangles_;
     std::vector<ElevationContour> old_contours_;
 };

@@ -11,36 +11,6 @@ bool is_edge_record_of(const StructuralLine& r, const LinearSymbol& s) {
     return r.is_cliff_record() && r.upper == s.upper && r.lower == s.lower;
 }
 
-const char* linear_class(LinearKind k, bool create) {
-    switch (k) {
-        case LinearKind::Cliff:
-            return create ? "CliffCreateCommand" : "CliffDeleteCommand";
-        case LinearKind::Rock:
-            return create ? "RockCreateCommand" : "RockDeleteCommand";
-        case LinearKind::Slope:
-            return create ? "SlopeCreateCommand" : "SlopeDeleteCommand";
-        case LinearKind::SlopeFortified:
-            break;
-    }
-    return create ? "SlopeFortifiedCreateCommand" : "SlopeFortifiedDeleteCommand";
-}
-
-const char* area_word(AreaKind k) {
-    switch (k) {
-        case AreaKind::Forest:
-            return "Forest";
-        case AreaKind::Grass:
-            return "Grass";
-        case AreaKind::Bushes:
-            return "Bush";
-        case AreaKind::Lawn:
-            return "Lawn";
-        case AreaKind::Stones:
-            break;
-    }
-    return "Stone";
-}
-
 // Room for one more element, growing geometrically, so that two lists
 // changed together either both change or neither does.
 template <class T>
@@ -55,59 +25,15 @@ void insert_at(std::vector<T>& v, std::size_t index, const T& value) {
 
 }  // namespace
 
-const char* linear_create_name(LinearKind kind) {
-    switch (kind) {
-        case LinearKind::Cliff:
-            return "Создать обрыв";
-        case LinearKind::Rock:
-            return "Создать скалу";
-        case LinearKind::Slope:
-            return "Создать откос";
-        case LinearKind::SlopeFortified:
-            break;
-    }
-    return "Создать откос укреплённый";
-}
-
-const char* linear_delete_name(LinearKind kind) {
-    switch (kind) {
-        case LinearKind::Cliff:
-            return "Удалить обрыв";
-        case LinearKind::Rock:
-            return "Удалить скалу";
-        case LinearKind::Slope:
-            return "Удалить откос";
-        case LinearKind::SlopeFortified:
-            break;
-    }
-    return "Удалить откос укреплённый";
-}
-
-const char* area_add_name(AreaKind kind) {
-    switch (kind) {
-        case AreaKind::Forest:
-            return "Лес";
-        case AreaKind::Grass:
-            return "Трава";
-        case AreaKind::Bushes:
-            return "Кусты";
-        case AreaKind::Lawn:
-            return "Газон";
-        case AreaKind::Stones:
-            break;
-    }
-    return "Камни";
-}
-
 // ---------------------------------------------------------------------------
 
 LinearSymbolCreateCommand::LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      LinearSymbol symbol, std::function<void()> repaint)
-    : SymbolCommand(linear_create_name(kind), scene, project, std::move(repaint)),
+    : SceneCommand(linear_info(kind).create_name, scene, &project, std::move(repaint)),
       kind_(kind),
       symbol_(std::move(symbol)) {}
 
-std::string LinearSymbolCreateCommand::class_name() const { return linear_class(kind_, true); }
+std::string LinearSymbolCreateCommand::class_name() const { return linear_info(kind_).create_class; }
 
 void LinearSymbolCreateCommand::execute() {
     auto& list = linear_symbols(scene_, kind_);
@@ -142,9 +68,9 @@ void LinearSymbolCreateCommand::undo() {
 
 LinearSymbolDeleteCommand::LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project,
                                                      std::size_t index, std::function<void()> repaint)
-    : SymbolCommand(linear_delete_name(kind), scene, project, std::move(repaint)), kind_(kind), index_(index) {}
+    : SceneCommand(linear_info(kind).delete_name, scene, &project, std::move(repaint)), kind_(kind), index_(index) {}
 
-std::string LinearSymbolDeleteCommand::class_name() const { return linear_class(kind_, false); }
+std::string LinearSymbolDeleteCommand::class_name() const { return linear_info(kind_).delete_class; }
 
 void LinearSymbolDeleteCommand::execute() {
     auto& list = linear_symbols(scene_, kind_);
@@ -186,9 +112,11 @@ void LinearSymbolDeleteCommand::undo() {
 
 AreaSymbolAddCommand::AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
                                            std::function<void()> repaint)
-    : SymbolCommand(area_add_name(kind), scene, project, std::move(repaint)), kind_(kind), area_(std::move(area)) {}
+    : SceneCommand(area_info(kind).title.ru, scene, &project, std::move(repaint)),
+      kind_(kind),
+      area_(std::move(area)) {}
 
-std::string AreaSymbolAddCommand::class_name() const { return std::string("_Add") + area_word(kind_); }
+std::string AreaSymbolAddCommand::class_name() const { return std::string("_Add") + area_info(kind_).class_word; }
 
 void AreaSymbolAddCommand::execute() {
     area_symbols(scene_, kind_).push_back(area_);
@@ -207,9 +135,9 @@ void AreaSymbolAddCommand::undo() {
 
 AreaSymbolDeleteCommand::AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
                                                  std::function<void()> repaint)
-    : SymbolCommand(kAreaDeleteName, scene, project, std::move(repaint)), kind_(kind), index_(index) {}
+    : SceneCommand(kAreaDeleteName, scene, &project, std::move(repaint)), kind_(kind), index_(index) {}
 
-std::string AreaSymbolDeleteCommand::class_name() const { return std::string("_Del") + area_word(kind_); }
+std::string AreaSymbolDeleteCommand::class_name() const { return std::string("_Del") + area_info(kind_).class_word; }
 
 void AreaSymbolDeleteCommand::execute() {
     auto& list = area_symbols(scene_, kind_);

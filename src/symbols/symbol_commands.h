@@ -17,31 +17,13 @@
 // undo puts the record back where it was.
 #include <functional>
 
-#include "model/command.h"
 #include "model/scene.h"
+#include "model/scene_command.h"
 #include "symbols/symbol_kinds.h"
 
 namespace korvel {
 
-// What every symbol command holds: the scene, the project whose modified
-// flag it sets, and the repaint callback.
-class SymbolCommand : public Command {
-protected:
-    SymbolCommand(std::string name, Scene& scene, ProjectState& project, std::function<void()> repaint)
-        : Command(std::move(name)), scene_(scene), project_(project), repaint_(std::move(repaint)) {}
-    // Marks the project modified and repaints.
-    void changed() {
-        project_.project_dirty = true;
-        if (repaint_) repaint_();
-    }
-    Scene& scene_;
-    ProjectState& project_;
-
-private:
-    std::function<void()> repaint_;
-};
-
-class LinearSymbolCreateCommand : public SymbolCommand {
+class LinearSymbolCreateCommand : public SceneCommand {
 public:
     LinearSymbolCreateCommand(LinearKind kind, Scene& scene, ProjectState& project, LinearSymbol symbol,
                               std::function<void()> repaint = {});
@@ -59,7 +41,7 @@ private:
     std::size_t index_ = 0;
 };
 
-class LinearSymbolDeleteCommand : public SymbolCommand {
+class LinearSymbolDeleteCommand : public SceneCommand {
 public:
     LinearSymbolDeleteCommand(LinearKind kind, Scene& scene, ProjectState& project, std::size_t index,
                               std::function<void()> repaint = {});
@@ -115,7 +97,7 @@ struct SlopeFortifiedDeleteCommand : LinearSymbolDeleteCommand {
 // Adding an area ("Лес", "Трава", "Кусты", "Газон", "Камни"): appended to
 // the kind's list; undo removes the last record holding the same point
 // references in the same order.
-class AreaSymbolAddCommand : public SymbolCommand {
+class AreaSymbolAddCommand : public SceneCommand {
 public:
     AreaSymbolAddCommand(AreaKind kind, Scene& scene, ProjectState& project, AreaSymbol area,
                          std::function<void()> repaint = {});
@@ -133,7 +115,7 @@ private:
 
 // Deleting an area ("Удалить условный знак"); an index outside the list
 // changes nothing.
-class AreaSymbolDeleteCommand : public SymbolCommand {
+class AreaSymbolDeleteCommand : public SceneCommand {
 public:
     AreaSymbolDeleteCommand(AreaKind kind, Scene& scene, ProjectState& project, std::size_t index,
                             std::function<void()> repaint = {});
@@ -151,11 +133,8 @@ private:
     std::optional<AreaSymbol> held_;
 };
 
-// The display name of the kind's create and delete commands, and of the
-// area kind's add command.
-const char* linear_create_name(LinearKind kind);
-const char* linear_delete_name(LinearKind kind);
-const char* area_add_name(AreaKind kind);
+// The name of every area kind's delete command (the other names stand in
+// the kinds' rows, symbols/symbol_kinds.h).
 inline constexpr const char* kAreaDeleteName = "Удалить условный знак";
 
 }  // namespace korvel

@@ -37,41 +37,26 @@ std::optional<DeleteMode> choose_delete_mode(const Scene& s) {
 }
 
 std::span<const SymbolKind> delete_try_order(DeleteMode mode) {
-    switch (mode) {
-        case DeleteMode::Lawn:
-            return kLawnOrder;
-        case DeleteMode::Slope:
-            return kSlopeOrder;
-        case DeleteMode::Cliff:
-            return kCliffOrder;
-        case DeleteMode::Rock:
-            return kRockOrder;
-        case DeleteMode::Stones:
-            return kStonesOrder;
-        case DeleteMode::Bushes:
-            return kBushesOrder;
-        case DeleteMode::Grass:
-            return kGrassOrder;
-        case DeleteMode::Forest:
-            break;
-    }
-    return kForestOrder;
+    // In the order of DeleteMode.
+    static constexpr std::array<std::span<const SymbolKind>, 8> kOrders = {
+        kLawnOrder, kSlopeOrder, kCliffOrder, kRockOrder, kStonesOrder, kBushesOrder, kGrassOrder, kForestOrder};
+    return kOrders[static_cast<std::size_t>(mode)];
 }
 
 std::optional<std::size_t> pick_symbol(SymbolKind kind, const Scene& scene, const PickView& view, double x, double y) {
-    if (const auto area = as_area(kind)) return pick_area_symbol(*area, area_symbols(scene, *area), view, x, y);
-    switch (kind) {
-        case SymbolKind::Cliff:
-            return pick_cliff_symbol(scene.cliff_symbols, view, x, y);
-        case SymbolKind::Rock:
-            return pick_rock_symbol(scene.rock_symbols, view, x, y);
-        case SymbolKind::Slope:
-            return pick_slope_symbol(scene.slope_symbols, view, x, y);
-        case SymbolKind::SlopeFortified:
-            return pick_slope_symbol(scene.slope_fortified_symbols, view, x, y);
-        default:
-            return std::nullopt;
+    if (const auto area = kind.area()) return pick_area_symbol(*area, area_symbols(scene, *area), view, x, y);
+    const LinearKind linear = *kind.linear();
+    const std::vector<LinearSymbol>& list = linear_symbols(scene, linear);
+    switch (linear) {
+        case LinearKind::Cliff:
+            return pick_cliff_symbol(list, view, x, y);
+        case LinearKind::Rock:
+            return pick_rock_symbol(list, view, x, y);
+        case LinearKind::Slope:
+        case LinearKind::SlopeFortified:
+            break;
     }
+    return pick_slope_symbol(list, view, x, y);
 }
 
 std::optional<SymbolHit> pick_symbol_for_delete(DeleteMode mode, const Scene& scene, const PickView& view, double x,
@@ -83,9 +68,9 @@ std::optional<SymbolHit> pick_symbol_for_delete(DeleteMode mode, const Scene& sc
 
 CommandPtr make_symbol_delete_command(SymbolKind kind, Scene& scene, ProjectState& project, std::size_t index,
                                       std::function<void()> repaint) {
-    if (const auto linear = as_linear(kind))
+    if (const auto linear = kind.linear())
         return std::make_unique<LinearSymbolDeleteCommand>(*linear, scene, project, index, std::move(repaint));
-    const AreaKind area = *as_area(kind);
+    const AreaKind area = *kind.area();
     if (area != AreaKind::Forest && index >= area_symbols(scene, area).size()) return nullptr;
     return std::make_unique<AreaSymbolDeleteCommand>(area, scene, project, index, std::move(repaint));
 }

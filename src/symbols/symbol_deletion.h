@@ -22,8 +22,6 @@
 
 namespace korvel {
 
-enum class DeleteMode { Lawn, Slope, Cliff, Rock, Stones, Bushes, Grass, Forest };
-
 // The first mode that applies: lawns exist → Lawn; else slopes of either
 // kind → Slope; else cliffs, rocks, stones, bushes, grass, forest. Absent
 // when all nine lists are empty.

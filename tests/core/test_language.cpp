@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/language.h"
+#include "model/language.h"
 
 using korvel::Language;
 

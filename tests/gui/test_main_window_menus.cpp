@@ -34,6 +34,7 @@ const std::vector<ExpectedMenu> kMenus = {
       SEP,
       {"Сохранить DXF", "Save DXF", "保存 DXF"},
       {"Сохранить PDF", "Save PDF", "保存 PDF"},
+      {"Печать плана в масштабе…", "Print plan to scale…", "按比例打印平面圖…"},
       SEP,
       {"Свойства проекта", "Project properties", "項目屬性"},
       {"Настройки", "Settings", "設置"},
@@ -89,6 +90,7 @@ const std::vector<ExpectedMenu> kMenus = {
       {"Контуры поверхности", "Boundary", "邊界"},
       {"TIN-поверхность", "TIN surface", "TIN 表面"},
       {"Горизонтали", "Contours", "等高線"},
+      {"Подписи горизонталей", "Contour labels", "等高線標註"},
       {"Условные знаки", "Symbols", "符號"},
       {"Сетка", "Grid", "網格"}}},
     {{"О программе", "About", "關於"}, {{"Описание", "Description", "說明"}, {"Справка", "Help", "幫助"}}},
@@ -149,6 +151,7 @@ TEST_F(ShellWindow, MenuFieldsNameTheirEntries) {
         {w->save_as_action, "Сохранить как"},
         {w->save_dxf_action, "Сохранить DXF"},
         {w->export_action, "Сохранить PDF"},
+        {w->print_plan_action, "Печать плана в масштабе…"},
         {w->properties_action, "Свойства проекта"},
         {w->settings_action, "Настройки"},
         {w->exit_action, "Выход"},
@@ -187,6 +190,7 @@ TEST_F(ShellWindow, MenuFieldsNameTheirEntries) {
         {w->action_surface_contours, "Контуры поверхности"},
         {w->action_tin_surface, "TIN-поверхность"},
         {w->action_contours, "Горизонтали"},
+        {w->action_contour_labels, "Подписи горизонталей"},
         {w->action_symbols, "Условные знаки"},
         {w->action_grid, "Сетка"},
         {w->about_desc_action, "Описание"},
@@ -211,7 +215,7 @@ TEST_F(ShellWindow, FileMenuEnabledState) {
         const char* name;
         bool folder;
         bool points;
-        bool open;     // Close, Save, Save DXF, Save PDF
+        bool open;     // Close, Save, Save DXF, Save PDF, Print plan to scale
         bool save_as;  // Save As
     } cases[] = {
         {"Новый проект", false, false, false, false},
@@ -232,7 +236,8 @@ TEST_F(ShellWindow, FileMenuEnabledState) {
         if (c.points) w->scene.points.push_back(korvel::make_point("1", 10, 20, 30));
         w->update_menu_state();
         const std::string label = std::string(c.name) + (c.folder ? " +folder" : "") + (c.points ? " +points" : "");
-        for (QAction* a : {w->close_action, w->save_action, w->save_dxf_action, w->export_action})
+        for (QAction* a :
+             {w->close_action, w->save_action, w->save_dxf_action, w->export_action, w->print_plan_action})
             EXPECT_EQ(a->isEnabled(), c.open) << label << " " << a->text().toStdString();
         EXPECT_EQ(w->save_as_action->isEnabled(), c.save_as) << label;
         for (QAction* a : {w->new_action, w->open_action, w->properties_action, w->settings_action, w->exit_action})

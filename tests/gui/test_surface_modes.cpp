@@ -227,6 +227,8 @@ TEST_F(CanvasTest, IndexContourIsTwoPixelsWideInTheLightThemeAndThreeInTheDark) 
     square_plan(*window);
     only_tin_and_contours(*window);
     window->action_tin_surface->setChecked(false);
+    // The width is measured where a height label would interrupt the line.
+    window->action_contour_labels->setChecked(false);
     // One index contour along north 2025: y = 600 - (50 + 25 x 7) = 375.
     window->scene.elevation_contours = {{11.0, {{{1010, 2025}, {1090, 2025}}}, true}};
     for (bool dark : {false, true}) {

@@ -37,8 +37,8 @@ const KindCase kKinds[] = {
 };
 
 std::size_t count_of(const korvel::Scene& s, korvel::SymbolKind kind) {
-    if (const auto linear = korvel::as_linear(kind)) return korvel::linear_symbols(s, *linear).size();
-    return korvel::area_symbols(s, *korvel::as_area(kind)).size();
+    if (const auto linear = kind.linear()) return korvel::linear_symbols(s, *linear).size();
+    return korvel::area_symbols(s, *kind.area()).size();
 }
 
 std::size_t cliff_records(const korvel::Scene& s) {
@@ -67,7 +67,7 @@ struct SymbolsFlow : SymbolsTest {
     void capture(const KindCase& c) {
         boxes.clear();
         (w.get()->*c.menu)();
-        if (korvel::as_linear(c.kind)) {
+        if (c.kind.linear()) {
             click_all_names({at(c.row, c.col), at(c.row, c.col + 1), at(c.row, c.col + 2), at(c.row, c.col + 3)});
             menu("Завершить");
             click_all_names(
@@ -85,7 +85,7 @@ struct SymbolsFlow : SymbolsTest {
     // symbol, well inside the outline of an area.
     QPoint target(const KindCase& c) const {
         const QPoint a = screen_of(at(c.row, c.col + 1)), b = screen_of(at(c.row, c.col + 2));
-        if (korvel::as_linear(c.kind)) return (a + b) / 2;
+        if (c.kind.linear()) return (a + b) / 2;
         return (screen_of(at(c.row + 1, c.col + 1)) + screen_of(at(c.row + 1, c.col + 2))) / 2;
     }
 };
@@ -101,7 +101,7 @@ TEST_F(SymbolsFlow, EveryKindIsCapturedUndoneAndRedone) {
         EXPECT_TRUE(w->project.project_dirty);
         ASSERT_FALSE(w->history.undo_stack.empty());
         const std::string undo_name = w->history.undo_stack.back()->name();
-        if (const auto linear = korvel::as_linear(c.kind)) {
+        if (const auto linear = c.kind.linear()) {
             const korvel::LinearSymbol& s = korvel::linear_symbols(w->scene, *linear).back();
             EXPECT_EQ(names_of(s.upper), std::vector<std::string>({at(c.row, c.col), at(c.row, c.col + 1),
                                                                    at(c.row, c.col + 2), at(c.row, c.col + 3)}));
@@ -112,7 +112,7 @@ TEST_F(SymbolsFlow, EveryKindIsCapturedUndoneAndRedone) {
             EXPECT_LE(s.strokes.size(), 17u);
             EXPECT_EQ(s.circles.empty(), c.kind != korvel::SymbolKind::SlopeFortified);
         } else {
-            const korvel::AreaSymbol& a = korvel::area_symbols(w->scene, *korvel::as_area(c.kind)).back();
+            const korvel::AreaSymbol& a = korvel::area_symbols(w->scene, *c.kind.area()).back();
             EXPECT_EQ(names_of(a.contour), std::vector<std::string>({at(c.row, c.col), at(c.row, c.col + 3),
                                                                      at(c.row + 2, c.col + 3), at(c.row + 2, c.col)}));
             // The closed ring registers the kind's plain Russian name for repeat.
@@ -261,7 +261,7 @@ TEST_F(SymbolsFlow, SavedSymbolsComeBackWithTheirRecords) {
                 EXPECT_EQ(a[i]->height, b[i]->height);
             }
         };
-        if (const auto linear = korvel::as_linear(c.kind)) {
+        if (const auto linear = c.kind.linear()) {
             const korvel::LinearSymbol& a = korvel::linear_symbols(saved, *linear)[0];
             const korvel::LinearSymbol& b = korvel::linear_symbols(back, *linear)[0];
             same_points(a.upper, b.upper);
@@ -280,8 +280,8 @@ TEST_F(SymbolsFlow, SavedSymbolsComeBackWithTheirRecords) {
                 EXPECT_EQ(a.circles[i].r, b.circles[i].r);
             }
         } else {
-            same_points(korvel::area_symbols(saved, *korvel::as_area(c.kind))[0].contour,
-                        korvel::area_symbols(back, *korvel::as_area(c.kind))[0].contour);
+            same_points(korvel::area_symbols(saved, *c.kind.area())[0].contour,
+                        korvel::area_symbols(back, *c.kind.area())[0].contour);
         }
     }
     // The cliff's edge record is stored as an empty structural line.

@@ -148,7 +148,7 @@ QString MainWindow::get_initial_directory() {
 
 void MainWindow::update_menu_state() {
     const bool open = project.is_open();
-    for (QAction* action : {close_action, save_action, save_dxf_action, export_action})
+    for (QAction* action : {close_action, save_action, save_dxf_action, export_action, print_plan_action})
         if (action) action->setEnabled(open);
     if (save_as_action) save_as_action->setEnabled(open || !scene.points.empty());
 }

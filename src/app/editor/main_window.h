@@ -16,9 +16,10 @@
 #include <functional>
 #include <optional>
 
-#include "app/language.h"
 #include "model/command.h"
+#include "model/language.h"
 #include "model/scene.h"
+#include "surface/contour_label_cache.h"
 
 class DrawingWidget;
 class QDialog;
@@ -105,7 +106,7 @@ public:
 
     QAction *new_action = nullptr, *open_action = nullptr, *close_action = nullptr, *save_action = nullptr,
             *save_as_action = nullptr, *save_dxf_action = nullptr, *export_action = nullptr,
-            *properties_action = nullptr, *settings_action = nullptr, *exit_action = nullptr;
+            *print_plan_action = nullptr, *properties_action = nullptr, *settings_action = nullptr, *exit_action = nullptr;
     QAction *load_txt_action = nullptr, *load_dxf_action = nullptr, *create_point_action = nullptr,
             *delete_point_action = nullptr, *edit_height_action = nullptr;
     QAction *create_structural_action = nullptr, *delete_structural_action = nullptr,
@@ -119,8 +120,8 @@ public:
             *fit_view_action_menu = nullptr;
     QAction *action_points = nullptr, *action_point_name = nullptr, *action_point_height = nullptr,
             *action_point_desc = nullptr, *action_structure_lines = nullptr, *action_surface_contours = nullptr,
-            *action_tin_surface = nullptr, *action_contours = nullptr, *action_symbols = nullptr,
-            *action_grid = nullptr;
+            *action_tin_surface = nullptr, *action_contours = nullptr, *action_contour_labels = nullptr,
+            *action_symbols = nullptr, *action_grid = nullptr;
     QAction *about_desc_action = nullptr, *about_help_action = nullptr;
 
     // ---- Shell operations (app/editor/main_window.cpp) ----------------------------
@@ -219,6 +220,9 @@ public:
     void menu_symbols_delete_symbol();
     void menu_file_save_dxf();
     void menu_file_export();
+    void menu_file_print_plan();  // export/editor/main_window_plan_sheet.cpp
+    // The contour labels of the scene, placed again only when it changed.
+    mutable korvel::ContourLabelCache contour_label_cache;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -2,17 +2,12 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 
 namespace {
 
-struct Section {
-    const char* ru;
-    const char* en;
-    const char* zh;
-};
-
-const Section kDescription[] = {
+const korvel::Text3 kDescription[] = {
     {"<b>Korvel</b> — инструмент для создания TIN‑поверхностей и оформления плана.",
      "<b>Korvel</b> — a tool for creating TIN surfaces and drafting.", "<b>Korvel</b>——用於創建 TIN 表面與製圖。"},
     {"<b>Проекты:</b><br/>создание нового, открытие/сохранение в JSON; загрузка точек из TXT/DXF.",
@@ -55,8 +50,7 @@ const Section kDescription[] = {
 void MainWindow::show_about_description() {
     try {
         QStringList sections;
-        for (const Section& s : kDescription)
-            sections << _tr(QString::fromUtf8(s.ru), QString::fromUtf8(s.en), QString::fromUtf8(s.zh));
+        for (const korvel::Text3& s : kDescription) sections << in_language(*this, s);
         QMessageBox box(QMessageBox::NoIcon, _tr("Описание", "Description", "說明"),
                         sections.join(QStringLiteral("<br/><br/>")), QMessageBox::Ok, this);
         box.setTextFormat(Qt::RichText);

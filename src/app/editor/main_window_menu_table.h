@@ -4,29 +4,25 @@
 #include <functional>
 #include <vector>
 
+#include "model/language.h"
+
 class MainWindow;
 class QAction;
 class QMenu;
 
 namespace korvel_shell {
 
-struct MenuLabel {
-    const char* ru = nullptr;  // null: the row is a separator
-    const char* en = nullptr;
-    const char* zh = nullptr;
-};
-
 struct MenuRow {
     enum Check { NotCheckable, Checked, Unchecked };
     QAction* MainWindow::*field = nullptr;  // null: no reference kept
-    MenuLabel label;
+    korvel::Text3 label;                    // null `ru`: the row is a separator
     std::function<void(MainWindow&)> handler;
     Check check = NotCheckable;
 };
 
 struct MenuTable {
     QMenu* MainWindow::*menu;
-    MenuLabel title;
+    korvel::Text3 title;
     std::vector<MenuRow> rows;
 };
 

@@ -2,6 +2,7 @@
 // labels when the interface language changes.
 #include <QTimer>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/main_window_menu_table.h"
 #include "app/editor/shortcut_anywhere.h"
@@ -29,6 +30,9 @@ const std::vector<MenuTable>& tables() {
              {},
              {&W::save_dxf_action, {"Сохранить DXF", "Save DXF", "保存 DXF"}, &W::menu_file_save_dxf},
              {&W::export_action, {"Сохранить PDF", "Save PDF", "保存 PDF"}, &W::menu_file_export},
+             {&W::print_plan_action,
+              {"Печать плана в масштабе…", "Print plan to scale…", "按比例打印平面圖…"},
+              &W::menu_file_print_plan},
              {},
              {&W::properties_action, {"Свойства проекта", "Project properties", "項目屬性"}, &W::project_properties},
              {&W::settings_action, {"Настройки", "Settings", "設置"}, &W::open_settings},
@@ -125,6 +129,10 @@ const std::vector<MenuTable>& tables() {
              {&W::action_surface_contours, {"Контуры поверхности", "Boundary", "邊界"}, nullptr, MenuRow::Checked},
              {&W::action_tin_surface, {"TIN-поверхность", "TIN surface", "TIN 表面"}, nullptr, MenuRow::Checked},
              {&W::action_contours, {"Горизонтали", "Contours", "等高線"}, nullptr, MenuRow::Checked},
+             {&W::action_contour_labels,
+              {"Подписи горизонталей", "Contour labels", "等高線標註"},
+              nullptr,
+              MenuRow::Checked},
              {&W::action_symbols, {"Условные знаки", "Symbols", "符號"}, nullptr, MenuRow::Checked},
              {&W::action_grid, {"Сетка", "Grid", "網格"}, nullptr, MenuRow::Checked},
          }},
@@ -138,13 +146,9 @@ const std::vector<MenuTable>& tables() {
     return all;
 }
 
-const MenuLabel kEditEdgeTip = {"Изменить диагональ между двумя смежными треугольниками (Ctrl+E)",
-                                "Change diagonal between two adjacent triangles (Ctrl+E)",
-                                "在相鄰三角形之間更改對角線 (Ctrl+E)"};
-
-QString label_in(const MainWindow& w, const MenuLabel& label) {
-    return w._tr(QString::fromUtf8(label.ru), QString::fromUtf8(label.en), QString::fromUtf8(label.zh));
-}
+const korvel::Text3 kEditEdgeTip = {"Изменить диагональ между двумя смежными треугольниками (Ctrl+E)",
+                                    "Change diagonal between two adjacent triangles (Ctrl+E)",
+                                    "在相鄰三角形之間更改對角線 (Ctrl+E)"};
 
 }  // namespace
 
@@ -160,8 +164,8 @@ void MainWindow::create_menus() {
         // Titles and labels start in Russian; the Surface menu is in the
         // current language from the start. Both follow the language below.
         const bool localised = table.menu == &MainWindow::surface_menu;
-        auto first_text = [&](const korvel_shell::MenuLabel& l) {
-            return localised ? korvel_shell::label_in(*this, l) : QString::fromUtf8(l.ru);
+        auto first_text = [&](const korvel::Text3& l) {
+            return localised ? in_language(*this, l) : QString::fromUtf8(l.ru);
         };
         QMenu* menu = menu_bar->addMenu(first_text(table.title));
         this->*table.menu = menu;
@@ -191,17 +195,16 @@ void MainWindow::create_menus() {
             [this] { volume_action->setEnabled(!scene.tin_triangles.empty()); });
 
     edit_edge_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    edit_edge_action->setStatusTip(korvel_shell::label_in(*this, korvel_shell::kEditEdgeTip));
+    edit_edge_action->setStatusTip(in_language(*this, korvel_shell::kEditEdgeTip));
     addAction(edit_edge_action);  // the shortcut works while the menu is closed
     new korvel_shell::ShortcutAnywhere(this, edit_edge_action);  // and while a text field has the focus
 }
 
 void MainWindow::_refresh_menu_translations() {
-    using korvel_shell::label_in;
     for (const MenuTable& table : korvel_shell::menu_tables()) {
         QMenu* menu = this->*table.menu;
         if (!menu) continue;
-        menu->setTitle(label_in(*this, table.title));
+        menu->setTitle(in_language(*this, table.title));
         for (const MenuRow& row : table.rows) {
             if (!row.label.ru) continue;
             QAction* action = nullptr;
@@ -214,10 +217,10 @@ void MainWindow::_refresh_menu_translations() {
                 for (QAction* candidate : menu->actions())
                     if (!candidate->isSeparator() && known.contains(candidate->text())) action = candidate;
             }
-            if (action) action->setText(label_in(*this, row.label));
+            if (action) action->setText(in_language(*this, row.label));
         }
     }
-    if (edit_edge_action) edit_edge_action->setStatusTip(label_in(*this, korvel_shell::kEditEdgeTip));
+    if (edit_edge_action) edit_edge_action->setStatusTip(in_language(*this, korvel_shell::kEditEdgeTip));
 }
 
 // ---- View toggles ----------------------------------------------------------

@@ -6,21 +6,16 @@
 #include <QWidgetAction>
 
 #include "app/editor/data_folders.h"
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 
 namespace {
 
-struct Text3 {
-    const char* ru;
-    const char* en;
-    const char* zh;
-};
-
 struct ToolRow {
     const char* icon;  // null: separator; "" : the input fields
-    Text3 text;
-    Text3 tip;
+    korvel::Text3 text;
+    korvel::Text3 tip;
     std::function<void(MainWindow&)> handler;
 };
 
@@ -143,11 +138,10 @@ const std::vector<ToolRow>& tool_rows() {
 
 // The text in the current language of a Russian text found in the given
 // column of the table; a text not in the table stays as it is.
-QString localised(const MainWindow& w, const QString& ru, Text3 ToolRow::*column) {
+QString localised(const MainWindow& w, const QString& ru, korvel::Text3 ToolRow::*column) {
     for (const ToolRow& row : tool_rows()) {
-        const Text3& t = row.*column;
-        if (t.ru && ru == QString::fromUtf8(t.ru))
-            return w._tr(QString::fromUtf8(t.ru), QString::fromUtf8(t.en), QString::fromUtf8(t.zh));
+        const korvel::Text3& t = row.*column;
+        if (t.ru && ru == QString::fromUtf8(t.ru)) return in_language(w, t);
     }
     return ru;
 }
@@ -157,8 +151,8 @@ struct InputRow {
     QLineEdit* MainWindow::*input;
     std::string korvel::ProjectState::*field;
     void (MainWindow::*changed)(const QString&);
-    Text3 text;
-    Text3 tip;
+    korvel::Text3 text;
+    korvel::Text3 tip;
 };
 
 const InputRow kInputs[] = {
@@ -184,10 +178,6 @@ const InputRow kInputs[] = {
 
 const char* const kInputStyle =
     "font-size: 9pt; color: #000000; background-color: #FFFFFF; border: 1px solid #CCCCCC; padding: 2px;";
-
-QString tr3(const MainWindow& w, const Text3& t) {
-    return w._tr(QString::fromUtf8(t.ru), QString::fromUtf8(t.en), QString::fromUtf8(t.zh));
-}
 
 }  // namespace
 
@@ -219,14 +209,14 @@ void MainWindow::init_toolbar() {
         }
         if (!*row.icon) {
             for (const InputRow& input : kInputs) {
-                auto* label = new QLabel(tr3(*this, input.text), toolbar);
+                auto* label = new QLabel(in_language(*this, input.text), toolbar);
                 label->setStyleSheet(label_style);
                 this->*input.label = label;
                 toolbar->addWidget(label);
                 auto* edit = new QLineEdit(toolbar);
                 edit->setFixedWidth(50);
                 edit->setStyleSheet(QString::fromUtf8(kInputStyle));
-                edit->setToolTip(tr3(*this, input.tip));
+                edit->setToolTip(in_language(*this, input.tip));
                 edit->setText(QString::fromStdString(project.*input.field));
                 connect(edit, &QLineEdit::textChanged, this, input.changed);
                 this->*input.input = edit;

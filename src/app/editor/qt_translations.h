@@ -4,7 +4,7 @@
 // Qt. Without those files Qt speaks English and nothing else changes.
 #include <QString>
 
-#include "app/language.h"
+#include "model/language.h"
 
 namespace korvel_shell {
 

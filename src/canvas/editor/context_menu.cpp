@@ -10,6 +10,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/command.h"
@@ -23,14 +24,8 @@ std::string readable_type_name(const std::type_info& type) {
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
-struct Tr3Text {
-    const char* ru;
-    const char* en;
-    const char* zh;
-};
-
 // Command and menu names shown in the current language.
-const Tr3Text kDisplayNames[] = {
+const korvel::Text3 kDisplayNames[] = {
     {"Создать новую точку", "Create new point", "創建新點"},
     {"Удалить точку", "Delete point", "刪除點"},
     {"Изменить высоту", "Edit height", "修改高程"},
@@ -60,23 +55,18 @@ const Tr3Text kDisplayNames[] = {
     {"Удалить условный знак", "Delete symbol", "刪除符號"},
 };
 
-QString tr3(const MainWindow* window, const Tr3Text& t) {
-    return window ? window->_tr(QString::fromUtf8(t.ru), QString::fromUtf8(t.en), QString::fromUtf8(t.zh))
-                  : QString::fromUtf8(t.ru);
-}
-
-bool is_one_of(const QString& name, const Tr3Text& t) {
+bool is_one_of(const QString& name, const korvel::Text3& t) {
     return name == QString::fromUtf8(t.ru) || name == QString::fromUtf8(t.en) || name == QString::fromUtf8(t.zh);
 }
 
-const Tr3Text kNewPoint{"Создать новую точку", "Create new point", "創建新點"};
-const Tr3Text kDeleteTin{"Удалить TIN", "Delete TIN", "刪除 TIN"};
-const Tr3Text kDeletePoint{"Удалить точку", "Delete point", "刪除點"};
-const Tr3Text kDeleteInContour{"Удалить точки в контуре", "Delete points in contour", "在框內刪除點"};
-const Tr3Text kDeleteBoundary{"Удалить контур", "Delete boundary", "刪除邊界"};
-const Tr3Text kManualBoundary{"Создать контур вручную", "Create boundary manually", "手動創建邊界"};
-const Tr3Text kAutoBoundary{"Создать контур поверхности автоматически", "Create boundary automatically",
-                            "自動創建邊界"};
+const korvel::Text3 kNewPoint{"Создать новую точку", "Create new point", "創建新點"};
+const korvel::Text3 kDeleteTin{"Удалить TIN", "Delete TIN", "刪除 TIN"};
+const korvel::Text3 kDeletePoint{"Удалить точку", "Delete point", "刪除點"};
+const korvel::Text3 kDeleteInContour{"Удалить точки в контуре", "Delete points in contour", "在框內刪除點"};
+const korvel::Text3 kDeleteBoundary{"Удалить контур", "Delete boundary", "刪除邊界"};
+const korvel::Text3 kManualBoundary{"Создать контур вручную", "Create boundary manually", "手動創建邊界"};
+const korvel::Text3 kAutoBoundary{"Создать контур поверхности автоматически", "Create boundary automatically",
+                                  "自動創建邊界"};
 
 void log_menu_error(DrawingWidget& canvas, const std::string& error) {
     korvel::append_line_to_file("context_menu_error.log", "[CTX][ERR] " + error);
@@ -89,29 +79,29 @@ void log_menu_error(DrawingWidget& canvas, const std::string& error) {
 }  // namespace
 
 QString DrawingWidget::display_command_name(const QString& name, const MainWindow* window) {
-    for (const Tr3Text& row : kDisplayNames)
-        if (is_one_of(name, row)) return tr3(window, row);
+    for (const korvel::Text3& row : kDisplayNames)
+        if (is_one_of(name, row)) return in_language(window, row);
     return name;
 }
 
 QString DrawingWidget::rewrite_undo_name(const QString& name, const std::optional<QString>& last_command_name,
                                          const MainWindow* window) {
     QString n = name;
-    if (n.startsWith(QStringLiteral("Создать точку "))) n = tr3(window, kNewPoint);
+    if (n.startsWith(QStringLiteral("Создать точку "))) n = in_language(window, kNewPoint);
     const QString remove = QStringLiteral("Удалить ");
     if (n.startsWith(QStringLiteral("Удалить TIN")))
-        n = tr3(window, kDeleteTin);
+        n = in_language(window, kDeleteTin);
     else if (n.startsWith(remove) && n.contains(QStringLiteral("выбранных точ")))
-        n = tr3(window, kDeletePoint);
+        n = in_language(window, kDeletePoint);
     else if (n.startsWith(remove) && n.contains(QStringLiteral("точек в контуре")))
-        n = tr3(window, kDeleteInContour);
+        n = in_language(window, kDeleteInContour);
     else if (n.startsWith(remove) && n.contains(QStringLiteral("контур")))
-        n = tr3(window, kDeleteBoundary);
+        n = in_language(window, kDeleteBoundary);
     if (n == QStringLiteral("Создать контур поверхности") && last_command_name) {
         if (is_one_of(*last_command_name, kManualBoundary))
-            n = tr3(window, kManualBoundary);
+            n = in_language(window, kManualBoundary);
         else if (is_one_of(*last_command_name, kAutoBoundary))
-            n = tr3(window, kAutoBoundary);
+            n = in_language(window, kAutoBoundary);
     }
     return n;
 }

@@ -221,7 +221,7 @@ public:
     void _show_rock_context_menu(const QPoint& pos);
     void _show_slope_context_menu(const QPoint& pos);
     void _show_slope_fort_context_menu(const QPoint& pos);
-    void two_edge_capture_press(TwoEdgeKind kind, const QPoint& click);
+    void two_edge_capture_press(korvel::LinearKind kind, const QPoint& click);
 
     // ---- Area-symbol outline captures (symbols/editor/outline_capture.cpp) -
     void start_forest_contour_mode();
@@ -239,7 +239,7 @@ public:
     void _show_bush_context_menu(const QPoint& pos);
     void _show_lawn_context_menu(const QPoint& pos);
     void _show_stone_context_menu(const QPoint& pos);
-    void outline_capture_press(OutlineKind kind, const QPoint& click);
+    void outline_capture_press(korvel::AreaKind kind, const QPoint& click);
     // Closing the ring: the picked points become an area of the kind.
     void _finalize_forest_contour();
     void _finalize_grass_contour();
@@ -264,7 +264,7 @@ public:
     void stop_delete_cliff_mode();
     void stop_delete_rock_mode();
     void stop_delete_slope_mode();
-    void symbol_delete_press(SymbolDeleteKind kind, const QPoint& click);
+    void symbol_delete_press(korvel::DeleteMode kind, const QPoint& click);
 
     // ---- Symbol pickers and area deletions (symbols/editor/symbol_pickers.cpp)
     // The index in its list of the symbol a click at a widget position
@@ -359,6 +359,7 @@ public:
     void draw_struct_line_capture(QPainter& painter, const PaintContext& ctx);
     void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
     void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
+    void draw_contour_labels(QPainter& painter, const PaintContext& ctx);  // surface/editor/contour_label_layer.cpp
     void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
     void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
 

@@ -9,6 +9,7 @@
 
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
+#include "symbols/symbol_kinds.h"
 
 namespace {
 
@@ -50,28 +51,28 @@ template <void (W::*F)()>
 void run(W& w, const QPoint&) {
     (w.*F)();
 }
-template <TwoEdgeKind K>
+template <korvel::LinearKind K>
 void two_edge(W& w, const QPoint& click) {
     w.two_edge_capture_press(K, click);
 }
-template <OutlineKind K>
+template <korvel::AreaKind K>
 void outline(W& w, const QPoint& click) {
     w.outline_capture_press(K, click);
 }
-template <SymbolDeleteKind K>
+template <korvel::DeleteMode K>
 void symbol_delete(W& w, const QPoint& click) {
     w.symbol_delete_press(K, click);
 }
 
 constexpr Middle pan = Middle::pan;
 constexpr Middle none = Middle::nothing;
-using TE = TwoEdgeKind;
-using OK = OutlineKind;
-using SD = SymbolDeleteKind;
+using LK = korvel::LinearKind;
+using AK = korvel::AreaKind;
+using DM = korvel::DeleteMode;
 
 // clang-format off
 //  #   mode                          flag                          left                                   middle  right
-const std::array<PressRow, 29> kPressTable = {{
+constexpr std::array<PressRow, 29> kPressTable = {{
     { 1, "rectangle deletion",        &W::delete_rect_mode,          at<&W::delete_rect_press>,             none,   run<&W::cancel_delete_rect_mode>},
     { 2, "boundary deletion",         &W::delete_contour_mode,       at<&W::delete_contour_press>,          none,   at<&W::show_delete_contour_context_menu>},
     { 3, "boundary capture",          &W::contour_selection_mode,    at<&W::contour_selection_press>,       pan,    at<&W::show_contour_context_menu>},
@@ -81,23 +82,23 @@ const std::array<PressRow, 29> kPressTable = {{
     { 7, "point creation",            &W::create_point_mode,         at<&W::create_point_press>,            pan,    at<&W::_show_create_point_context_menu>},
     { 8, "structural line capture",   &W::struct_line_active,        at<&W::struct_line_press>,             pan,    at<&W::show_struct_line_context_menu>},
     { 9, "structural line deletion",  &W::struct_line_delete_active, at<&W::delete_struct_line_press>,      none,   at<&W::delete_struct_line_right_press>},
-    {10, "forest capture",            &W::forest_contour_mode,       outline<OK::forest>,                   pan,    at<&W::_show_forest_context_menu>},
-    {11, "forest deletion",           &W::forest_delete_mode,        symbol_delete<SD::forest>,             pan,    run<&W::stop_delete_forest_mode>},
-    {12, "grass capture",             &W::grass_contour_mode,        outline<OK::grass>,                    pan,    at<&W::_show_grass_context_menu>},
-    {13, "lawn capture",              &W::lawn_contour_mode,         outline<OK::lawn>,                     pan,    at<&W::_show_lawn_context_menu>},
-    {14, "stone capture",             &W::stone_contour_mode,        outline<OK::stone>,                    pan,    at<&W::_show_stone_context_menu>},
-    {15, "cliff capture",             &W::cliff_mode,                two_edge<TE::cliff>,                   pan,    at<&W::_show_cliff_context_menu>},
-    {16, "rock capture",              &W::rock_mode,                 two_edge<TE::rock>,                    pan,    at<&W::_show_rock_context_menu>},
-    {17, "unfortified slope capture", &W::slope_mode,                two_edge<TE::slope>,                   pan,    at<&W::_show_slope_context_menu>},
-    {18, "fortified slope capture",   &W::slope_fort_mode,           two_edge<TE::slope_fort>,              pan,    at<&W::_show_slope_fort_context_menu>},
-    {19, "bush capture",              &W::bush_contour_mode,         outline<OK::bush>,                     pan,    at<&W::_show_bush_context_menu>},
-    {20, "grass deletion",            &W::grass_delete_mode,         symbol_delete<SD::grass>,              pan,    run<&W::stop_delete_grass_mode>},
-    {21, "bush deletion",             &W::bush_delete_mode,          symbol_delete<SD::bush>,               pan,    run<&W::stop_delete_bush_mode>},
-    {22, "stone deletion",            &W::stone_delete_mode,         symbol_delete<SD::stone>,              pan,    run<&W::stop_delete_stone_mode>},
-    {23, "lawn deletion",             &W::lawn_delete_mode,          symbol_delete<SD::lawn>,               pan,    run<&W::stop_delete_lawn_mode>},
-    {24, "cliff deletion",            &W::cliff_delete_mode,         symbol_delete<SD::cliff>,              pan,    run<&W::stop_delete_cliff_mode>},
-    {25, "rock deletion",             &W::rock_delete_mode,          symbol_delete<SD::rock>,               pan,    run<&W::stop_delete_rock_mode>},
-    {26, "slope deletion",            &W::slope_delete_mode,         symbol_delete<SD::slope>,              pan,    run<&W::stop_delete_slope_mode>},
+    {10, "forest capture",            &W::forest_contour_mode,       outline<AK::Forest>,                   pan,    at<&W::_show_forest_context_menu>},
+    {11, "forest deletion",           &W::forest_delete_mode,        symbol_delete<DM::Forest>,             pan,    run<&W::stop_delete_forest_mode>},
+    {12, "grass capture",             &W::grass_contour_mode,        outline<AK::Grass>,                    pan,    at<&W::_show_grass_context_menu>},
+    {13, "lawn capture",              &W::lawn_contour_mode,         outline<AK::Lawn>,                     pan,    at<&W::_show_lawn_context_menu>},
+    {14, "stone capture",             &W::stone_contour_mode,        outline<AK::Stones>,                   pan,    at<&W::_show_stone_context_menu>},
+    {15, "cliff capture",             &W::cliff_mode,                two_edge<LK::Cliff>,                   pan,    at<&W::_show_cliff_context_menu>},
+    {16, "rock capture",              &W::rock_mode,                 two_edge<LK::Rock>,                    pan,    at<&W::_show_rock_context_menu>},
+    {17, "unfortified slope capture", &W::slope_mode,                two_edge<LK::Slope>,                   pan,    at<&W::_show_slope_context_menu>},
+    {18, "fortified slope capture",   &W::slope_fort_mode,           two_edge<LK::SlopeFortified>,          pan,    at<&W::_show_slope_fort_context_menu>},
+    {19, "bush capture",              &W::bush_contour_mode,         outline<AK::Bushes>,                   pan,    at<&W::_show_bush_context_menu>},
+    {20, "grass deletion",            &W::grass_delete_mode,         symbol_delete<DM::Grass>,              pan,    run<&W::stop_delete_grass_mode>},
+    {21, "bush deletion",             &W::bush_delete_mode,          symbol_delete<DM::Bushes>,             pan,    run<&W::stop_delete_bush_mode>},
+    {22, "stone deletion",            &W::stone_delete_mode,         symbol_delete<DM::Stones>,             pan,    run<&W::stop_delete_stone_mode>},
+    {23, "lawn deletion",             &W::lawn_delete_mode,          symbol_delete<DM::Lawn>,               pan,    run<&W::stop_delete_lawn_mode>},
+    {24, "cliff deletion",            &W::cliff_delete_mode,         symbol_delete<DM::Cliff>,              pan,    run<&W::stop_delete_cliff_mode>},
+    {25, "rock deletion",             &W::rock_delete_mode,          symbol_delete<DM::Rock>,               pan,    run<&W::stop_delete_rock_mode>},
+    {26, "slope deletion",            &W::slope_delete_mode,         symbol_delete<DM::Slope>,              pan,    run<&W::stop_delete_slope_mode>},
     {27, "TIN deletion",              &W::delete_tin_mode,           at<&W::delete_tin_press>,              pan,    run<&W::stop_delete_tin_mode>},
     {28, "edge editing",              &W::edit_edge_mode,            at<&W::edit_edge_press>,               pan,    run<&W::stop_edit_edge_mode>},
     {29, "no mode",                   nullptr,                       nullptr,                               pan,    at<&W::show_context_menu>},
@@ -110,7 +111,7 @@ struct StopRow {
 };
 
 // Ended by _deactivate_all_modes, in this order; other modes stay on.
-const std::array<StopRow, 15> kDeactivateOrder = {{
+constexpr std::array<StopRow, 15> kDeactivateOrder = {{
     {&W::delete_rect_mode, &W::cancel_delete_rect_mode},
     {&W::delete_contour_mode, &W::stop_delete_contour_mode},
     {&W::contour_selection_mode, &W::exit_contour_selection_mode},
@@ -129,7 +130,7 @@ const std::array<StopRow, 15> kDeactivateOrder = {{
 }};
 
 // The modes that _deactivate_all_modes leaves on: with those it ends, every mode.
-const std::array<StopRow, 13> kModesLeftOn = {{
+constexpr std::array<StopRow, 13> kModesLeftOn = {{
     {&W::struct_line_active, &W::stop_struct_line_mode},
     {&W::struct_line_delete_active, &W::stop_delete_struct_line_mode},
     {&W::forest_delete_mode, &W::stop_delete_forest_mode},
@@ -146,11 +147,40 @@ const std::array<StopRow, 13> kModesLeftOn = {{
 }};
 
 // Escape ends the first of these that is on.
-const std::array<StopRow, 3> kEscapeOrder = {{
+constexpr std::array<StopRow, 3> kEscapeOrder = {{
     {&W::contour_selection_mode, &W::exit_contour_selection_mode},
     {&W::zoom_window_mode, &W::cancel_zoom_window},
     {&W::forest_contour_mode, &W::stop_forest_contour_mode},
 }};
+
+// How many rows of a stop list name the flag, and whether each of them
+// stops it with `stop` (null: any stop).
+template <std::size_t N>
+constexpr int rows_for(const std::array<StopRow, N>& list, bool W::*flag, void (W::*stop)() = nullptr) {
+    int n = 0;
+    for (const StopRow& row : list)
+        if (row.flag == flag) n += !stop || row.stop == stop ? 1 : 1000;
+    return n;
+}
+
+// Every mode of the press table is ended by exactly one of the two stop
+// lists, and those lists name no other flag; Escape ends a mode with the
+// same stop as the lists.
+constexpr bool stop_lists_cover_the_press_table() {
+    std::size_t modes = 0;
+    for (const PressRow& row : kPressTable) {
+        if (!row.flag) continue;
+        ++modes;
+        if (rows_for(kDeactivateOrder, row.flag) + rows_for(kModesLeftOn, row.flag) != 1) return false;
+    }
+    if (modes != kDeactivateOrder.size() + kModesLeftOn.size()) return false;
+    for (const StopRow& row : kEscapeOrder)
+        if (rows_for(kDeactivateOrder, row.flag, row.stop) + rows_for(kModesLeftOn, row.flag, row.stop) != 1)
+            return false;
+    return true;
+}
+static_assert(stop_lists_cover_the_press_table(),
+              "each mode of the press table belongs in exactly one of kDeactivateOrder and kModesLeftOn");
 
 void run_stop(W& w, const StopRow& row) { (w.*row.stop)(); }
 

@@ -4,6 +4,19 @@
 // (the press table and the paint pass read them); the fields here are what
 // a mode collects between its start and its stop, and every stop empties
 // them again.
+//
+// Adding a mode:
+//   1. its flag in drawing_widget.h (the block of mode flags) and, when it
+//      collects anything, a state struct here;
+//   2. a row of the press table (input_dispatch.cpp): the first row whose
+//      flag is on takes the press, so the row's place is its precedence;
+//   3. its stop in exactly one of the stop lists there: kDeactivateOrder
+//      (ended when another mode starts) or kModesLeftOn (ended only by
+//      stop_all_modes) - a static_assert refuses a mode in neither or both;
+//   4. a row of kEscapeOrder when Escape ends it;
+//   5. a layer of the paint pass (paint_pass.cpp) when it draws, and a row
+//      of its kind's table when it is one of a family (the symbol captures
+//      and deletions: symbols/editor/, keyed by the core's kinds).
 #include <QPoint>
 #include <cstddef>
 #include <optional>
@@ -12,11 +25,14 @@
 
 #include "model/scene.h"
 
-// The members of the families of look-alike modes, in the order of their
-// press-table rows.
-enum class TwoEdgeKind { cliff, rock, slope, slope_fort };
-enum class OutlineKind { forest, grass, lawn, stone, bush };
-enum class SymbolDeleteKind { forest, grass, bush, stone, lawn, cliff, rock, slope };
+// The members of the families of look-alike modes are the symbol kinds of
+// the core (symbols/symbol_kinds.h): a capture per linear and per area kind,
+// a symbol deletion per delete mode.
+namespace korvel {
+enum class LinearKind;
+enum class AreaKind;
+enum class DeleteMode;
+}  // namespace korvel
 
 // Boundary capture: the ring so far, in click order.
 struct BoundaryCaptureState {

@@ -16,11 +16,6 @@ void clear_status(const DrawingWidget& canvas) {
     if (canvas.parent_window && canvas.parent_window->statusBar()) canvas.parent_window->statusBar()->clearMessage();
 }
 
-QString tr3(const DrawingWidget& canvas, const char* ru, const char* en, const char* zh) {
-    if (!canvas.parent_window) return QString::fromUtf8(ru);
-    return canvas.parent_window->_tr(QString::fromUtf8(ru), QString::fromUtf8(en), QString::fromUtf8(zh));
-}
-
 QString themed_menu_style_sheet(bool dark) {
     const char* bg = dark ? "#2B2B2B" : "#FFFFFF";
     const char* fg = dark ? "#FFFFFF" : "#000000";

@@ -26,6 +26,7 @@ struct ViewToggles {
     bool surface_contours = true;
     bool tin_surface = true;
     bool contours = true;
+    bool contour_labels = true;
     bool symbols = true;
     bool grid = true;
     bool operator==(const ViewToggles&) const = default;

@@ -45,7 +45,7 @@ bool struct_lines_on(const C& c) { return c.scene && !c.scene->structural_lines.
 // and the boundary capture, the structural lines and the line picked for
 // deletion; each pair is drawn in that order, as one layer would draw it.
 // clang-format off
-const std::array<Layer, 35> kLayers = {{
+const std::array<Layer, 36> kLayers = {{
     { 1, "background",                 [](const W&, const C&) { return true; },                                            &W::draw_background,              false, false},
     { 2, "points and labels",          [](const W&, const C& c) { return c.has_points() && c.toggles.points; },             &W::draw_points,                  false, false},
     { 3, "zoom-window rectangle",      [](const W& w, const C&) { return w.zoom_window_active; },                           &W::draw_zoom_window,             false, true},
@@ -76,6 +76,7 @@ const std::array<Layer, 35> kLayers = {{
     {26, "structural line capture",    [](const W& w, const C&) { return w.struct_line_active; },                           &W::draw_struct_line_capture,     false, true},
     {27, "edge-flip preview",          [](const W& w, const C&) { return w.edit_edge_mode; },                               &W::draw_edge_flip_preview,       false, true},
     {28, "elevation contours",         [](const W&, const C& c) { return c.scene && !c.scene->elevation_contours.empty() && c.toggles.contours; },       &W::draw_elevation_contours, false, false},
+    {28, "contour labels",             [](const W&, const C& c) { return c.scene && !c.scene->elevation_contours.empty() && c.toggles.contours && c.toggles.contour_labels; }, &W::draw_contour_labels, true, false},
     {29, "grid crosses",               [](const W&, const C& c) { return c.scene && c.toggles.grid && !c.scene->grid_nodes.empty(); },                   &W::draw_grid_crosses,       true, false},
     {30, "cross cursor",               [](const W&, const C&) { return true; },                                            &W::draw_cross_cursor,            false, false},
     {31, "rectangle deletion",         [](const W& w, const C&) { return w.delete_rect_mode; },                             &W::draw_delete_rect_selection,   false, false},
@@ -123,6 +124,7 @@ ViewToggles read_view_toggles(const MainWindow* window) {
     read(window->action_surface_contours, t.surface_contours);
     read(window->action_tin_surface, t.tin_surface);
     read(window->action_contours, t.contours);
+    read(window->action_contour_labels, t.contour_labels);
     read(window->action_symbols, t.symbols);
     read(window->action_grid, t.grid);
     return t;

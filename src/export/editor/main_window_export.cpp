@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "export/dxf_writer.h"
@@ -19,19 +20,18 @@ namespace {
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
-
 korvel::ExportOptions export_options(const MainWindow& w) {
     korvel::ExportOptions o;
     o.survey_scale = w.project.survey_scale;
+    o.contour_height = w.project.contour_height;
+    o.thick_contour_step = w.project.thick_contour_step;
     o.project_name = w.project.project_name;
     o.view = current_view_toggles(w);
     o.show_grid = !w.action_grid || w.action_grid->isChecked();
     o.language = w.current_language();
     korvel::set_message_language(o.language);  // for the reasons a write fails
+    // The contour labels the canvas shows, placed once for it and the DXF.
+    o.contour_labels = &w.contour_label_cache.get(w.scene, korvel::contour_label_settings(w.project)).labels;
     return o;
 }
 

@@ -60,10 +60,10 @@ QString spin_buttons(bool dark) {
 
 }  // namespace
 
-DialogLanguage dialog_language_of(const QString& t) {
-    if (t.contains(QStringLiteral("English")) || t.contains(QStringLiteral("Англ"))) return DialogLanguage::English;
-    if (t.contains(QStringLiteral("中國")) || t.contains(QStringLiteral("Китай"))) return DialogLanguage::Chinese;
-    return DialogLanguage::Russian;
+Language dialog_language_of(const QString& t) {
+    if (t.contains(QStringLiteral("English")) || t.contains(QStringLiteral("Англ"))) return Language::English;
+    if (t.contains(QStringLiteral("中國")) || t.contains(QStringLiteral("Китай"))) return Language::Chinese;
+    return Language::Russian;
 }
 
 QString parent_language(const QWidget* parent) {
@@ -81,11 +81,11 @@ QString parent_project_name(const QWidget* parent) {
     return window ? QString::fromStdString(window->project.project_name) : QString();
 }
 
-QString pick(DialogLanguage lang, const QString& ru, const QString& en, const QString& zh) {
+QString pick(Language lang, const QString& ru, const QString& en, const QString& zh) {
     switch (lang) {
-        case DialogLanguage::English:
+        case Language::English:
             return en;
-        case DialogLanguage::Chinese:
+        case Language::Chinese:
             return zh;
         default:
             return ru;
@@ -146,8 +146,8 @@ QString create_folder(const QString& path) {
     return {};
 }
 
-void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, DialogLanguage lang,
-                        QPushButton*& ok_button, QPushButton*& cancel_button) {
+void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, Language lang, QPushButton*& ok_button,
+                        QPushButton*& cancel_button) {
     auto* line = new QFrame(dialog);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
@@ -165,7 +165,7 @@ void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font,
     QObject::connect(cancel_button, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
-bool ensure_folder_exists(QWidget* parent, DialogLanguage lang, const QString& folder) {
+bool ensure_folder_exists(QWidget* parent, Language lang, const QString& folder) {
     if (QFileInfo::exists(folder)) return true;
     const auto answer = show_message(
         parent, QMessageBox::Question, pick(lang, "Создать папку?", "Create folder?", "創建資料夾？"),

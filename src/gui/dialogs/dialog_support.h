@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "model/language.h"
+
 class QDialog;
 class QFont;
 class QPushButton;
@@ -15,11 +17,10 @@ class QWidget;
 namespace korvel::dialogs {
 
 // ---- Language -----------------------------------------------------------
-enum class DialogLanguage { Russian, English, Chinese };
-
+// The dialogs' reading of the language setting (not language_of()):
 // English when the text contains "English" or "Англ" (letter case as
 // written), else Chinese when it contains "中國" or "Китай", else Russian.
-DialogLanguage dialog_language_of(const QString& language);
+Language dialog_language_of(const QString& language);
 
 // The language of the main window that is `parent` or holds it; "Русский"
 // without one.
@@ -28,7 +29,7 @@ bool parent_is_dark(const QWidget* parent);
 // The project name of that main window; empty without one.
 QString parent_project_name(const QWidget* parent);
 
-QString pick(DialogLanguage lang, const QString& ru, const QString& en, const QString& zh);
+QString pick(Language lang, const QString& ru, const QString& en, const QString& zh);
 
 // ---- Themes -------------------------------------------------------------
 // The dialogs' style sheet; `with_spin_and_combo` styles spin boxes and
@@ -38,8 +39,8 @@ QString dialog_style_sheet(bool dark, bool with_spin_and_combo);
 // ---- Layout -------------------------------------------------------------
 // The foot of both dialogs: a sunken line, then OK and Cancel at the right
 // in `font`; Cancel rejects the dialog. OK is left for the caller to connect.
-void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, DialogLanguage lang,
-                        QPushButton*& ok_button, QPushButton*& cancel_button);
+void add_dialog_buttons(QDialog* dialog, QVBoxLayout* layout, const QFont& font, Language lang, QPushButton*& ok_button,
+                        QPushButton*& cancel_button);
 
 // ---- Message boxes ------------------------------------------------------
 struct MessageRequest {
@@ -74,7 +75,7 @@ QString choose_folder(QWidget* parent, const QString& title, const QString& star
 // True when `folder` exists, or when the user agrees to create it (with its
 // missing parents) and that succeeds; false after No or a failure, which is
 // shown in an error box.
-bool ensure_folder_exists(QWidget* parent, DialogLanguage lang, const QString& folder);
+bool ensure_folder_exists(QWidget* parent, Language lang, const QString& folder);
 
 // Creates `path` with all missing parents. Returns an empty string on
 // success, else the error text.

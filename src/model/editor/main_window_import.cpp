@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <iostream>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
@@ -12,11 +13,6 @@
 
 namespace {
 
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
-
 // Runs the load as one command and reports it; the texts are Russian in
 // every interface language.
 void finish_import(MainWindow& w, korvel::PointList points, const QString& done_text, const QString& last_name,
@@ -24,9 +20,7 @@ void finish_import(MainWindow& w, korvel::PointList points, const QString& done_
     const double north = points.front()->north, east = points.front()->east;
     const size_t count = points.size();
     const bool first_points = w.scene.points.empty();
-    auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), [&w] {
-        if (w.drawing_widget) w.drawing_widget->refresh_view();
-    });
+    auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), canvas_repaint(w));
     if (!w.execute_command(std::move(command))) return;
     // The first points of a plan are shown whole, whatever view the
     // previous plan left; later loads keep the user's view.

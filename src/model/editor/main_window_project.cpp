@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
@@ -49,11 +50,6 @@ std::string write_project(MainWindow& w, const std::filesystem::path& target, co
                              [&] { return korvel::save_project_file(target, w.scene, h); });
 }
 
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
-
 void save_error_box(MainWindow& w, const QString& error) {
     show_box(w, QMessageBox::Critical, w._tr("Ошибка сохранения", "Save error", "保存錯誤"),
              w._tr("Не удалось сохранить проект:\n%1", "Failed to save project:\n%1", "無法保存項目：\n%1").arg(error));
@@ -74,6 +70,7 @@ const StoredToggle kStoredToggles[] = {
     {&MainWindow::action_tin_surface, &korvel::ViewSettings::show_tin_surface},
     {&MainWindow::action_contours, &korvel::ViewSettings::show_contours},
     {&MainWindow::action_symbols, &korvel::ViewSettings::show_symbols},
+    {&MainWindow::action_contour_labels, &korvel::ViewSettings::show_contour_labels},
 };
 
 // The View toggles as they stand (the defaults for toggles not built yet).

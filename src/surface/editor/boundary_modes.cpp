@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <cmath>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
@@ -11,7 +12,6 @@
 
 using korvel_modes::clear_status;
 using korvel_modes::show_status;
-using korvel_modes::tr3;
 
 namespace {
 
@@ -100,10 +100,11 @@ void DrawingWidget::close_contour() {
     auto& ring = boundary_capture.selected_contour_points;
     if (ring.size() < 3 || !parent_window) return;
     MainWindow* w = parent_window;
-    w->execute_command(std::make_unique<korvel::CreateContourCommand>(w->scene, ring, [this] { refresh_view(); }));
+    w->execute_command(std::make_unique<korvel::CreateContourCommand>(w->scene, ring, canvas_repaint(*this)));
     show_status(*this, QStringLiteral("Контур завершен"));
     w->set_last_command(
-        tr3(*this, "Создать контур поверхности вручную", "Create boundary manually", "手動創建邊界"),
+        in_language(*this,
+                    korvel::Text3{"Создать контур поверхности вручную", "Create boundary manually", "手動創建邊界"}),
         [w] { w->menu_surface_create_contour_manual(); }, false);
     contour_selection_mode = false;
     boundary_capture = {};
@@ -125,11 +126,11 @@ void DrawingWidget::remove_last_point() {
 void DrawingWidget::show_contour_context_menu(const QPoint& pos) {
     QMenu menu(this);
     menu.setStyleSheet(korvel_modes::themed_menu_style_sheet(is_dark()));
-    QAction* undo = menu.addAction(tr3(*this, "Отменить", "Undo", "撤銷"));
+    QAction* undo = menu.addAction(in_language(*this, korvel::Text3{"Отменить", "Undo", "撤銷"}));
     undo->setEnabled(!boundary_capture.selected_contour_points.empty());
-    menu.addAction(tr3(*this, "Продолжить", "Continue", "繼續"));
+    menu.addAction(in_language(*this, korvel::Text3{"Продолжить", "Continue", "繼續"}));
     menu.addSeparator();
-    QAction* quit = menu.addAction(tr3(*this, "Выйти", "Exit", "退出"));
+    QAction* quit = menu.addAction(in_language(*this, korvel::Text3{"Выйти", "Exit", "退出"}));
     QAction* chosen = exec_menu(menu, pos);
     if (!chosen) return;
     if (chosen == undo)
@@ -172,12 +173,13 @@ void DrawingWidget::delete_contour_press(const QPoint& click) {
 void DrawingWidget::show_delete_contour_context_menu(const QPoint& pos) {
     auto& picked = boundary_deletion.selected_contours_for_delete;
     QMenu menu(this);
-    QAction* undo_pick = menu.addAction(tr3(*this, "Отменить последний выбор", "Undo last selection", "撤銷上次選擇"));
-    menu.addAction(tr3(*this, "Продолжить выбор", "Continue selection", "繼續選擇"));
+    QAction* undo_pick = menu.addAction(
+        in_language(*this, korvel::Text3{"Отменить последний выбор", "Undo last selection", "撤銷上次選擇"}));
+    menu.addAction(in_language(*this, korvel::Text3{"Продолжить выбор", "Continue selection", "繼續選擇"}));
     menu.addSeparator();
-    QAction* remove =
-        menu.addAction(tr3(*this, "Удалить выбранные контуры", "Delete selected contours", "刪除所選邊界"));
-    QAction* quit = menu.addAction(tr3(*this, "Выйти из режима", "Exit mode", "退出模式"));
+    QAction* remove = menu.addAction(
+        in_language(*this, korvel::Text3{"Удалить выбранные контуры", "Delete selected contours", "刪除所選邊界"}));
+    QAction* quit = menu.addAction(in_language(*this, korvel::Text3{"Выйти из режима", "Exit mode", "退出模式"}));
     undo_pick->setEnabled(!picked.empty());
     remove->setEnabled(!picked.empty());
     QAction* chosen = exec_menu(menu, pos);
@@ -189,7 +191,7 @@ void DrawingWidget::show_delete_contour_context_menu(const QPoint& pos) {
         if (!picked.empty() && parent_window) {
             MainWindow* w = parent_window;
             w->execute_command(std::make_unique<korvel::DeleteSelectedContoursCommand>(w->scene, w->project, picked,
-                                                                                       [this] { refresh_view(); }));
+                                                                                       canvas_repaint(*this)));
             w->set_last_command(
                 QStringLiteral("Удалить контур"), [w] { w->menu_surface_delete_contour(); }, false);
             refresh_view();

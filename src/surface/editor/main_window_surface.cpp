@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
@@ -10,27 +11,12 @@
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-QString in_language(const MainWindow& w, const korvel::Tr3& t) { return w._tr(qs(t.ru), qs(t.en), qs(t.zh)); }
-
-void show_box(MainWindow& w, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, &w);
-    w.run_message_box(box);
-}
-
 void show_message(MainWindow& w, const korvel::UserMessage& m) {
     QMessageBox::Icon icon = QMessageBox::Information;
     if (m.kind == korvel::MessageKind::Warning) icon = QMessageBox::Warning;
     if (m.kind == korvel::MessageKind::Critical) icon = QMessageBox::Critical;
     if (m.kind == korvel::MessageKind::None) return;
     show_box(w, icon, in_language(w, m.title), in_language(w, m.text));
-}
-
-std::function<void()> repaint_of(MainWindow& w) {
-    return [&w] {
-        if (w.drawing_widget) w.drawing_widget->refresh_view();
-    };
 }
 
 void trace(const std::string& line) { korvel::append_line_to_file("edgeflip_debug.log", line); }
@@ -54,7 +40,7 @@ void MainWindow::menu_surface_create_contour_manual() {
 void MainWindow::menu_surface_create_contour_auto() {
     if (!check_project_exists()) return;
     try {
-        korvel::AutoBoundaryPlan plan = korvel::plan_auto_boundary(scene, project, repaint_of(*this));
+        korvel::AutoBoundaryPlan plan = korvel::plan_auto_boundary(scene, project, canvas_repaint(*this));
         if (plan.outcome != korvel::AutoBoundaryPlan::Outcome::Ready) {
             show_message(*this, plan.message);
             return;
@@ -89,7 +75,7 @@ void MainWindow::menu_surface_build_tin() {
         // The heavy step: the triangulation, off the GUI thread (it only
         // reads the scene); then the command that installs it with its
         // contours and grid.
-        auto repaint = repaint_of(*this);
+        auto repaint = canvas_repaint(*this);
         plan =
             run_with_progress(this, _tr("Построение TIN-поверхности", "Building the TIN surface", "正在構建 TIN 表面"),
                               [&] { return korvel::plan_build_tin(scene, project, std::move(repaint)); });

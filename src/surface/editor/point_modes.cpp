@@ -6,14 +6,15 @@
 #include <cmath>
 #include <exception>
 
-#include "surface/editor/mode_support.h"
+#include "app/editor/editor_support.h"
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 #include "surface/point_commands.h"
 #include "surface/point_tools.h"
 
 using korvel_modes::clear_status;
 using korvel_modes::show_status;
-using korvel_modes::tr3;
-using point_modes::repaint_of;
 
 namespace {
 
@@ -58,7 +59,8 @@ void DrawingWidget::create_new_point_at_coordinates(double north, double east) {
     const double height =
         scene.tin_triangles.empty() ? 0.0 : korvel::interpolate_height_from_surface(scene.tin_triangles, north, east);
     auto point = korvel::make_point(korvel::generate_unique_point_name(scene.points), north, east, height);
-    if (!parent_window->execute_command(std::make_unique<korvel::CreatePointCommand>(scene, point, repaint_of(this))))
+    if (!parent_window->execute_command(
+            std::make_unique<korvel::CreatePointCommand>(scene, point, canvas_repaint(*this))))
         return;
     point_creation.create_points_session.push_back(point);
     show_status(*this, QStringLiteral("Создана точка %1: N=%2, E=%3, H=%4")
@@ -73,10 +75,10 @@ void DrawingWidget::_show_create_point_context_menu(const QPoint& pos) {
         return !stack.empty() && dynamic_cast<const korvel::CreatePointCommand*>(stack.back().get()) != nullptr;
     };
     QMenu menu(this);
-    QAction* undo = menu.addAction(tr3(*this, "Отменить", "Undo", "撤銷"));
+    QAction* undo = menu.addAction(in_language(*this, korvel::Text3{"Отменить", "Undo", "撤銷"}));
     undo->setEnabled(top_is_creation());
-    menu.addAction(tr3(*this, "Продолжить", "Continue", "繼續"));
-    QAction* finish = menu.addAction(tr3(*this, "Завершить", "Finish", "完成"));
+    menu.addAction(in_language(*this, korvel::Text3{"Продолжить", "Continue", "繼續"}));
+    QAction* finish = menu.addAction(in_language(*this, korvel::Text3{"Завершить", "Finish", "完成"}));
     QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo) {
         // Only a point creation is undone here; anything else stays.
@@ -119,26 +121,30 @@ void DrawingWidget::show_delete_point_context_menu(const QPoint& pos) {
     if (!w) return;
     auto& picked = point_deletion.selected_points_for_delete;
     QMenu menu(this);
-    QAction* undo_last = menu.addAction(tr3(*this, "Отменить последний выбор", "Undo last selection", "撤銷上次選擇"));
-    menu.addAction(tr3(*this, "Продолжить выбор", "Continue selection", "繼續選擇"));
-    QAction* exit = menu.addAction(tr3(*this, "Выйти из режима", "Exit mode", "退出模式"));
+    QAction* undo_last = menu.addAction(
+        in_language(*this, korvel::Text3{"Отменить последний выбор", "Undo last selection", "撤銷上次選擇"}));
+    menu.addAction(in_language(*this, korvel::Text3{"Продолжить выбор", "Continue selection", "繼續選擇"}));
+    QAction* exit = menu.addAction(in_language(*this, korvel::Text3{"Выйти из режима", "Exit mode", "退出模式"}));
     menu.addSeparator();
-    QAction* remove = menu.addAction(tr3(*this, "Удалить выбранные точки", "Delete selected points", "刪除所選點"));
+    QAction* remove = menu.addAction(
+        in_language(*this, korvel::Text3{"Удалить выбранные точки", "Delete selected points", "刪除所選點"}));
     undo_last->setEnabled(!picked.empty());
     remove->setEnabled(!picked.empty());
     QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo_last && !picked.empty()) {
         picked.pop_back();
         refresh_mode_view();
-        show_status(*this, tr3(*this, "Выбрано точек для удаления: %1", "Points selected for deletion: %1",
-                               "已選擇要刪除的點：%1")
+        show_status(*this, in_language(*this, korvel::Text3{"Выбрано точек для удаления: %1",
+                                                            "Points selected for deletion: %1", "已選擇要刪除的點：%1"})
                                .arg(picked.size()));
     } else if (chosen == exit) {
         stop_delete_point_mode();
     } else if (chosen == remove && !picked.empty()) {
-        w->execute_command(std::make_unique<korvel::DeleteSelectedPointsCommand>(w->scene, picked, repaint_of(this)));
+        w->execute_command(
+            std::make_unique<korvel::DeleteSelectedPointsCommand>(w->scene, picked, canvas_repaint(*this)));
         w->set_last_command(
-            tr3(*this, "Удалить точку", "Delete point", "刪除點"), [w] { w->menu_points_delete(); }, false);
+            in_language(*this, korvel::Text3{"Удалить точку", "Delete point", "刪除點"}),
+            [w] { w->menu_points_delete(); }, false);
         stop_delete_point_mode();
     }
 }
@@ -181,20 +187,22 @@ void DrawingWidget::finish_delete_rect_selection() {
     refresh_mode_view();  // the found points are ringed while the question is open
     using Box = QMessageBox;
     if (!found.empty()) {
-        const int answer = point_modes::show_box(
-            *w, Box::Question, tr3(*this, "Удалить точки", "Delete points", "刪除點"),
-            tr3(*this, "Удалить %1 выбранных точек?", "Delete %1 selected points?", "刪除 %1 個所選點嗎?")
-                .arg(found.size()),
-            Box::Yes | Box::No);
+        const int answer =
+            show_box(*w, Box::Question, in_language(*this, korvel::Text3{"Удалить точки", "Delete points", "刪除點"}),
+                     in_language(*this, korvel::Text3{"Удалить %1 выбранных точек?", "Delete %1 selected points?",
+                                                      "刪除 %1 個所選點嗎?"})
+                         .arg(found.size()),
+                     Box::Yes | Box::No);
         if (answer == Box::Yes) {
-            w->execute_command(std::make_unique<korvel::DeletePointsInRectCommand>(w->scene, found, repaint_of(this)));
+            w->execute_command(
+                std::make_unique<korvel::DeletePointsInRectCommand>(w->scene, found, canvas_repaint(*this)));
             w->set_last_command(
                 QStringLiteral("Удалить точки в контуре"), [w] { w->menu_points_delete_in_contour(); }, false);
         }
     } else {
-        point_modes::show_box(*w, Box::Information, tr3(*this, "Нет точек", "No points", "沒有點"),
-                              tr3(*this, "В выбранном прямоугольнике нет точек.",
-                                  "No points in the selected rectangle.", "所選矩形中沒有點。"));
+        show_box(*w, Box::Information, in_language(*this, korvel::Text3{"Нет точек", "No points", "沒有點"}),
+                 in_language(*this, korvel::Text3{"В выбранном прямоугольнике нет точек.",
+                                                  "No points in the selected rectangle.", "所選矩形中沒有點。"}));
     }
     cancel_delete_rect_mode();
 }
@@ -226,9 +234,10 @@ void DrawingWidget::show_edit_height_dialog(const korvel::PointRef& point) {
     }
     QInputDialog dialog(w);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    dialog.setWindowTitle(tr3(*this, "Изменить высоту", "Edit height", "修改高程"));
-    dialog.setLabelText(tr3(*this, "Введите новую высоту для точки %1 (текущая: %2 м)",
-                            "Enter new height for point %1 (current: %2 m)", "輸入點 %1 的新高程（當前：%2 m）")
+    dialog.setWindowTitle(in_language(*this, korvel::Text3{"Изменить высоту", "Edit height", "修改高程"}));
+    dialog.setLabelText(in_language(*this, korvel::Text3{"Введите новую высоту для точки %1 (текущая: %2 м)",
+                                                         "Enter new height for point %1 (current: %2 m)",
+                                                         "輸入點 %1 的新高程（當前：%2 m）"})
                             .arg(QString::fromStdString(point->name), fixed3(point->height)));
     dialog.setInputMode(QInputDialog::DoubleInput);
     dialog.setDoubleDecimals(3);
@@ -246,9 +255,10 @@ void DrawingWidget::show_edit_height_dialog(const korvel::PointRef& point) {
     if (w->run_dialog(dialog) == QDialog::Accepted) {
         const double entered = dialog.doubleValue();
         const double height = entered == shown ? point->height : entered;
-        w->execute_command(std::make_unique<korvel::EditPointHeightCommand>(point, height, repaint_of(this)));
+        w->execute_command(std::make_unique<korvel::EditPointHeightCommand>(point, height, canvas_repaint(*this)));
         w->set_last_command(
-            tr3(*this, "Изменить высоту", "Edit height", "修改高程"), [w] { w->menu_points_edit_height(); }, false);
+            in_language(*this, korvel::Text3{"Изменить высоту", "Edit height", "修改高程"}),
+            [w] { w->menu_points_edit_height(); }, false);
     }
     stop_edit_height_mode();
 }

@@ -1,12 +1,13 @@
 // The structural-line capture and deletion modes.
-#include "surface/editor/mode_support.h"
+#include "app/editor/editor_support.h"
+#include "app/editor/main_window.h"
+#include "canvas/editor/drawing_widget.h"
+#include "canvas/editor/mode_support.h"
 #include "surface/structural_line_editing.h"
 #include "surface/structural_line_points.h"
 
 using korvel_modes::clear_status;
 using korvel_modes::show_status;
-using korvel_modes::tr3;
-using point_modes::repaint_of;
 
 // ---- Capture -----------------------------------------------------------------
 
@@ -40,15 +41,16 @@ void DrawingWidget::show_struct_line_context_menu(const QPoint& pos) {
     MainWindow* w = parent_window;
     if (!w) return;
     QMenu menu(this);
-    menu.addAction(tr3(*this, "Продолжить", "Continue", "繼續"));
-    QAction* undo = menu.addAction(tr3(*this, "Отменить", "Undo", "撤銷"));
-    QAction* finish = menu.addAction(tr3(*this, "Завершить", "Finish", "完成"));
+    menu.addAction(in_language(*this, korvel::Text3{"Продолжить", "Continue", "繼續"}));
+    QAction* undo = menu.addAction(in_language(*this, korvel::Text3{"Отменить", "Undo", "撤銷"}));
+    QAction* finish = menu.addAction(in_language(*this, korvel::Text3{"Завершить", "Finish", "完成"}));
     QAction* chosen = exec_menu(menu, pos);
     if (chosen == undo) {
         auto& clicked = struct_line_capture.struct_line_points;
         if (!clicked.empty()) clicked.pop_back();
         show_status(*this,
-                    tr3(*this, "Выбрано точек: %1", "Points selected: %1", "已選擇點數：%1").arg(clicked.size()));
+                    in_language(*this, korvel::Text3{"Выбрано точек: %1", "Points selected: %1", "已選擇點數：%1"})
+                        .arg(clicked.size()));
         refresh_mode_view();
     } else if (chosen == finish) {
         finish_struct_line_build();
@@ -61,21 +63,24 @@ void DrawingWidget::finish_struct_line_build() {
         stop_struct_line_mode();
         return;
     }
-    auto finished =
-        korvel::finish_structural_line(w->scene, w->project, struct_line_capture.struct_line_points, repaint_of(this));
+    auto finished = korvel::finish_structural_line(w->scene, w->project, struct_line_capture.struct_line_points,
+                                                   canvas_repaint(*this));
     if (!finished.error.empty()) {
         const double spacing = korvel::structural_line_spacing(w->project.survey_scale);
-        point_modes::show_box(
-            *w, QMessageBox::Warning, tr3(*this, "Структурная линия", "Structural line", "結構線"),
-            tr3(*this, "Линия слишком длинная для шага точек %1 м: она дала бы больше %2 точек. Линия не создана.",
-                "The line is too long for a point spacing of %1 m: it would give more than %2 points. "
-                "No line was created.",
-                "對於 %1 m 的點間距，該線過長：將生成超過 %2 個點。未創建結構線。")
+        show_box(
+            *w, QMessageBox::Warning,
+            in_language(*this, korvel::Text3{"Структурная линия", "Structural line", "結構線"}),
+            in_language(*this,
+                        korvel::Text3{
+                            "Линия слишком длинная для шага точек %1 м: она дала бы больше %2 точек. Линия не создана.",
+                            "The line is too long for a point spacing of %1 m: it would give more than %2 points. "
+                            "No line was created.",
+                            "對於 %1 m 的點間距，該線過長：將生成超過 %2 個點。未創建結構線。"})
                 .arg(spacing)
                 .arg(korvel::kMaxStructuralLinePoints));
     } else if (finished.command && w->execute_command(std::move(finished.command))) {
         w->set_last_command(
-            tr3(*this, "Создать структурную линию", "Create structural line", "創建結構線"),
+            in_language(*this, korvel::Text3{"Создать структурную линию", "Create structural line", "創建結構線"}),
             [w] { w->menu_surface_create_structural_line(); }, true);
     }
     stop_struct_line_mode();
@@ -122,8 +127,8 @@ void DrawingWidget::delete_struct_line_right_press(const QPoint&) {
     MainWindow* w = parent_window;
     const auto selected = struct_line_deletion.struct_line_selected_index;
     if (w && selected && *selected < w->scene.structural_lines.size()) {
-        w->execute_command(
-            std::make_unique<korvel::DeleteStructuralLineCommand>(w->scene, w->project, *selected, repaint_of(this)));
+        w->execute_command(std::make_unique<korvel::DeleteStructuralLineCommand>(w->scene, w->project, *selected,
+                                                                                 canvas_repaint(*this)));
         w->set_last_command(
             QStringLiteral("Удалить структурную линию"), [w] { w->menu_surface_delete_structural_line(); }, true);
         show_status(*this, QStringLiteral("Структурная линия удалена"));

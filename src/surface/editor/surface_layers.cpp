@@ -18,6 +18,7 @@
 #include "canvas/editor/direct_pixels.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
+#include "surface/editor/contour_label_layer.h"
 
 namespace {
 
@@ -413,8 +414,12 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
         return;
     }
     std::vector<Vec2> s;
+    const auto* labelled = shown_contour_labels(ctx);
+    const korvel::GappedContours* gaps = labelled ? &labelled->gapped : nullptr;
     for (std::size_t k = 0; k < contours.size(); ++k) {
-        for (const korvel::Polyline& line : contours[k].polylines) {
+        // A labelled index contour is interrupted under its labels.
+        const bool gapped = gaps && k < gaps->gapped.size() && gaps->gapped[k];
+        for (const korvel::Polyline& line : gapped ? gaps->lines[k] : contours[k].polylines) {
             if (line.size() < 2) continue;
             s.clear();
             double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;

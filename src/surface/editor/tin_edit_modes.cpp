@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
@@ -13,7 +14,6 @@
 
 using korvel_modes::clear_status;
 using korvel_modes::show_status;
-using korvel_modes::tr3;
 
 namespace {
 
@@ -111,8 +111,8 @@ void DrawingWidget::edit_edge_press(const QPoint& click) {
 
 void DrawingWidget::_show_edit_edge_confirm_menu(const QPoint& pos) {
     QMenu menu(this);
-    QAction* flip = menu.addAction(tr3(*this, "Изменить ребро", "Edit edge", "編輯邊"));
-    menu.addAction(tr3(*this, "Отмена", "Cancel", "取消"));
+    QAction* flip = menu.addAction(in_language(*this, korvel::Text3{"Изменить ребро", "Edit edge", "編輯邊"}));
+    menu.addAction(in_language(*this, korvel::Text3{"Отмена", "Cancel", "取消"}));
     QAction* chosen = exec_menu(menu, pos);
     if (chosen == flip) {
         _apply_edge_flip_from_preview();
@@ -181,6 +181,7 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
     w->execute_command(std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
                                                                            [this] { refresh_view(); }));
     w->set_last_command(
-        tr3(*this, "Удалить TIN", "Delete TIN", "刪除 TIN"), [w] { w->menu_surface_delete_tin(); }, true);
+        in_language(*this, korvel::Text3{"Удалить TIN", "Delete TIN", "刪除 TIN"}),
+        [w] { w->menu_surface_delete_tin(); }, true);
     stop_delete_tin_mode();  // one click per activation
 }

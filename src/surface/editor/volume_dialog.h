@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/language.h"
+#include "model/language.h"
 #include "model/scene.h"
 #include "surface/volume_plan.h"
 
@@ -31,7 +31,6 @@ public:
 
 private:
     void recompute();
-    QString tr3(const korvel::Tr3& t) const;
 
     const korvel::Scene& scene_;
     korvel::Language lang_;

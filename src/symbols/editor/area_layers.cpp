@@ -116,12 +116,27 @@ void draw_areas(QPainter& painter, const PaintContext& ctx, const std::vector<ko
     }
 }
 
+// The pen of a capture in progress, in the order of AreaKind.
+struct PreviewPen {
+    AreaKind kind;
+    int rgb[3];
+};
+constexpr std::array<PreviewPen, 5> kPreviewPens = {{
+    {AreaKind::Forest, {0, 200, 0}},
+    {AreaKind::Grass, {0, 200, 0}},
+    {AreaKind::Bushes, {0, 150, 0}},
+    {AreaKind::Lawn, {0, 200, 0}},
+    {AreaKind::Stones, {128, 128, 128}},
+}};
+static_assert(korvel::rows_in_kind_order(kPreviewPens));
+
 // The picked points joined in click order (the ring is not closed yet),
 // each with a small circle.
-void draw_preview(QPainter& painter, const PaintContext& ctx, const OutlineCaptureState& capture, OutlineKind kind) {
+void draw_preview(QPainter& painter, const PaintContext& ctx, const OutlineCaptureState& capture,
+                  korvel::AreaKind kind) {
     if (!ctx.has_points() || capture.selected_points.empty()) return;
     const korvel::ViewTransform& t = *ctx.transform;
-    const int* rgb = outline_info(kind).preview_rgb;
+    const int* rgb = kPreviewPens[static_cast<std::size_t>(kind)].rgb;
     painter.setPen(QPen(QColor(rgb[0], rgb[1], rgb[2]), 3.0));
     painter.setBrush(Qt::NoBrush);
     QPolygonF line;
@@ -149,17 +164,17 @@ void DrawingWidget::_draw_lawn_symbols(QPainter& painter, const PaintContext& ct
     draw_areas(painter, ctx, ctx.scene->lawn_areas, AreaKind::Lawn);
 }
 void DrawingWidget::_draw_forest_contour_preview(QPainter& painter, const PaintContext& ctx) {  // 21
-    draw_preview(painter, ctx, forest_capture, OutlineKind::forest);
+    draw_preview(painter, ctx, forest_capture, korvel::AreaKind::Forest);
 }
 void DrawingWidget::_draw_grass_contour_preview(QPainter& painter, const PaintContext& ctx) {  // 22
-    draw_preview(painter, ctx, grass_capture, OutlineKind::grass);
+    draw_preview(painter, ctx, grass_capture, korvel::AreaKind::Grass);
 }
 void DrawingWidget::_draw_bush_contour_preview(QPainter& painter, const PaintContext& ctx) {  // 23
-    draw_preview(painter, ctx, bush_capture, OutlineKind::bush);
+    draw_preview(painter, ctx, bush_capture, korvel::AreaKind::Bushes);
 }
 void DrawingWidget::_draw_stone_contour_preview(QPainter& painter, const PaintContext& ctx) {  // 24
-    draw_preview(painter, ctx, stone_capture, OutlineKind::stone);
+    draw_preview(painter, ctx, stone_capture, korvel::AreaKind::Stones);
 }
 void DrawingWidget::_draw_lawn_contour_preview(QPainter& painter, const PaintContext& ctx) {  // 25
-    draw_preview(painter, ctx, lawn_capture, OutlineKind::lawn);
+    draw_preview(painter, ctx, lawn_capture, korvel::AreaKind::Lawn);
 }

@@ -3,6 +3,7 @@
 // symbol" arms the deletion mode that suits the kinds on the plan.
 #include <QMessageBox>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "symbols/editor/symbol_modes.h"
@@ -12,65 +13,67 @@ namespace {
 
 using Handler = void (MainWindow::*)();
 
-void show_information(MainWindow& w, const SymbolText& title, const SymbolText& text) {
-    QMessageBox box(QMessageBox::Information, symbol_text(&w, title), symbol_text(&w, text), QMessageBox::Ok, &w);
-    w.run_message_box(box);
+void show_information(MainWindow& w, const korvel::Text3& title, const korvel::Text3& text) {
+    show_box(w, QMessageBox::Information, in_language(w, title), in_language(w, text));
 }
 
-void remember(MainWindow& w, const SymbolText& name, Handler handler) {
+void remember(MainWindow& w, const korvel::Text3& name, Handler handler) {
     w.set_last_command(
-        symbol_text(&w, name), [&w, handler] { (w.*handler)(); }, true);
+        in_language(w, name), [&w, handler] { (w.*handler)(); }, true);
 }
 
-void start_two_edge(MainWindow& w, TwoEdgeKind kind, void (DrawingWidget::*start)(), Handler self) {
+void start_two_edge(MainWindow& w, korvel::LinearKind kind, void (DrawingWidget::*start)(), Handler self) {
     if (!w.check_project_exists()) return;
-    const TwoEdgeKindInfo& info = two_edge_info(kind);
+    const korvel::LinearKindInfo& info = korvel::linear_info(kind);
     show_information(w, info.title, info.upper_text);
     if (w.drawing_widget) (w.drawing_widget->*start)();
     remember(w, info.title, self);
 }
 
-void start_outline(MainWindow& w, OutlineKind kind, void (DrawingWidget::*start)(), Handler self) {
+void start_outline(MainWindow& w, korvel::AreaKind kind, void (DrawingWidget::*start)(), Handler self) {
     if (!w.check_project_exists()) return;
-    const OutlineKindInfo& info = outline_info(kind);
+    const korvel::AreaKindInfo& info = korvel::area_info(kind);
     show_information(w, info.title, info.text);
     if (w.drawing_widget) (w.drawing_widget->*start)();
     remember(w, info.title, self);
 }
 
-constexpr SymbolText kDeleteTitle{"Удалить условный знак", "Delete symbol", "刪除符號"};
+constexpr korvel::Text3 kDeleteTitle{"Удалить условный знак", "Delete symbol", "刪除符號"};
 
 }  // namespace
 
 void MainWindow::menu_symbols_forest() {
-    start_outline(*this, OutlineKind::forest, &DrawingWidget::start_forest_contour_mode,
+    start_outline(*this, korvel::AreaKind::Forest, &DrawingWidget::start_forest_contour_mode,
                   &MainWindow::menu_symbols_forest);
 }
 void MainWindow::menu_symbols_grass() {
-    start_outline(*this, OutlineKind::grass, &DrawingWidget::start_grass_contour_mode, &MainWindow::menu_symbols_grass);
+    start_outline(*this, korvel::AreaKind::Grass, &DrawingWidget::start_grass_contour_mode,
+                  &MainWindow::menu_symbols_grass);
 }
 void MainWindow::menu_symbols_bushes() {
-    start_outline(*this, OutlineKind::bush, &DrawingWidget::start_bush_contour_mode, &MainWindow::menu_symbols_bushes);
+    start_outline(*this, korvel::AreaKind::Bushes, &DrawingWidget::start_bush_contour_mode,
+                  &MainWindow::menu_symbols_bushes);
 }
 void MainWindow::menu_symbols_lawn() {
-    start_outline(*this, OutlineKind::lawn, &DrawingWidget::start_lawn_contour_mode, &MainWindow::menu_symbols_lawn);
+    start_outline(*this, korvel::AreaKind::Lawn, &DrawingWidget::start_lawn_contour_mode,
+                  &MainWindow::menu_symbols_lawn);
 }
 void MainWindow::menu_symbols_stones() {
-    start_outline(*this, OutlineKind::stone, &DrawingWidget::start_stone_contour_mode,
+    start_outline(*this, korvel::AreaKind::Stones, &DrawingWidget::start_stone_contour_mode,
                   &MainWindow::menu_symbols_stones);
 }
 void MainWindow::menu_symbols_cliff() {
-    start_two_edge(*this, TwoEdgeKind::cliff, &DrawingWidget::start_cliff_mode, &MainWindow::menu_symbols_cliff);
+    start_two_edge(*this, korvel::LinearKind::Cliff, &DrawingWidget::start_cliff_mode, &MainWindow::menu_symbols_cliff);
 }
 void MainWindow::menu_symbols_rock() {
-    start_two_edge(*this, TwoEdgeKind::rock, &DrawingWidget::start_rock_mode, &MainWindow::menu_symbols_rock);
+    start_two_edge(*this, korvel::LinearKind::Rock, &DrawingWidget::start_rock_mode, &MainWindow::menu_symbols_rock);
 }
 void MainWindow::menu_symbols_slope_unfortified() {
-    start_two_edge(*this, TwoEdgeKind::slope, &DrawingWidget::start_slope_mode,
+    start_two_edge(*this, korvel::LinearKind::Slope, &DrawingWidget::start_slope_mode,
                    &MainWindow::menu_symbols_slope_unfortified);
 }
 void MainWindow::menu_symbols_slope_fortified() {
-    start_two_edge(*this, TwoEdgeKind::slope_fort, &DrawingWidget::start_slope_fortified_mode,
+    start_two_edge(*this, korvel::LinearKind::SlopeFortified, &DrawingWidget::start_slope_fortified_mode,
                    &MainWindow::menu_symbols_slope_fortified);
 }
 

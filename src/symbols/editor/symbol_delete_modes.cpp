@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
@@ -17,44 +18,43 @@ using W = DrawingWidget;
 using korvel::DeleteMode;
 
 struct DeleteModeRow {
-    SymbolDeleteKind kind;
+    DeleteMode kind;  // the kinds tried, and their order
     bool W::*flag;
-    DeleteMode mode;                   // the kinds tried, and their order
-    std::optional<SymbolText> status;  // the linear-symbol modes only
+    std::optional<korvel::Text3> status;  // the linear-symbol modes only
 };
 
-// In the order of SymbolDeleteKind.
+// In the order of DeleteMode.
 constexpr std::array<DeleteModeRow, 8> kDeleteModes = {{
-    {SymbolDeleteKind::forest, &W::forest_delete_mode, DeleteMode::Forest, std::nullopt},
-    {SymbolDeleteKind::grass, &W::grass_delete_mode, DeleteMode::Grass, std::nullopt},
-    {SymbolDeleteKind::bush, &W::bush_delete_mode, DeleteMode::Bushes, std::nullopt},
-    {SymbolDeleteKind::stone, &W::stone_delete_mode, DeleteMode::Stones, std::nullopt},
-    {SymbolDeleteKind::lawn, &W::lawn_delete_mode, DeleteMode::Lawn, std::nullopt},
-    {SymbolDeleteKind::cliff, &W::cliff_delete_mode, DeleteMode::Cliff,
-     SymbolText{"Удаление обрыва: ЛКМ — выбрать/удалить, ПКМ — выход.", "Delete cliff: LMB delete, RMB exit.",
-                "刪除懸崖：左鍵刪除，右鍵退出。"}},
-    {SymbolDeleteKind::rock, &W::rock_delete_mode, DeleteMode::Rock,
-     SymbolText{"Удаление скалы: ЛКМ — удалить, ПКМ — выход.", "Delete rock: LMB delete, RMB exit.",
-                "刪除岩石：左鍵刪除，右鍵退出。"}},
-    {SymbolDeleteKind::slope, &W::slope_delete_mode, DeleteMode::Slope,
-     SymbolText{"Удаление откоса: ЛКМ — удалить, ПКМ — выход.", "Delete slope: LMB delete, RMB exit.",
-                "刪除坡面：左鍵刪除，右鍵退出。"}},
+    {DeleteMode::Lawn, &W::lawn_delete_mode, std::nullopt},
+    {DeleteMode::Slope, &W::slope_delete_mode,
+     korvel::Text3{"Удаление откоса: ЛКМ — удалить, ПКМ — выход.", "Delete slope: LMB delete, RMB exit.",
+                   "刪除坡面：左鍵刪除，右鍵退出。"}},
+    {DeleteMode::Cliff, &W::cliff_delete_mode,
+     korvel::Text3{"Удаление обрыва: ЛКМ — выбрать/удалить, ПКМ — выход.", "Delete cliff: LMB delete, RMB exit.",
+                   "刪除懸崖：左鍵刪除，右鍵退出。"}},
+    {DeleteMode::Rock, &W::rock_delete_mode,
+     korvel::Text3{"Удаление скалы: ЛКМ — удалить, ПКМ — выход.", "Delete rock: LMB delete, RMB exit.",
+                   "刪除岩石：左鍵刪除，右鍵退出。"}},
+    {DeleteMode::Stones, &W::stone_delete_mode, std::nullopt},
+    {DeleteMode::Bushes, &W::bush_delete_mode, std::nullopt},
+    {DeleteMode::Grass, &W::grass_delete_mode, std::nullopt},
+    {DeleteMode::Forest, &W::forest_delete_mode, std::nullopt},
 }};
 
-static_assert(rows_in_kind_order(kDeleteModes));
+static_assert(korvel::rows_in_kind_order(kDeleteModes));
 
-const DeleteModeRow& row_of(SymbolDeleteKind kind) { return kDeleteModes[static_cast<std::size_t>(kind)]; }
+const DeleteModeRow& row_of(korvel::DeleteMode kind) { return kDeleteModes[static_cast<std::size_t>(kind)]; }
 
-void start_delete(W& w, SymbolDeleteKind kind) {
+void start_delete(W& w, korvel::DeleteMode kind) {
     const DeleteModeRow& row = row_of(kind);
     w._deactivate_all_modes();
     w.*row.flag = true;
     w.setCursor(Qt::CrossCursor);
-    if (row.status) korvel_modes::show_status(w, symbol_text(w.parent_window, *row.status));
+    if (row.status) korvel_modes::show_status(w, in_language(w.parent_window, *row.status));
     w.refresh_view();
 }
 
-void stop_delete(W& w, SymbolDeleteKind kind) {
+void stop_delete(W& w, korvel::DeleteMode kind) {
     const DeleteModeRow& row = row_of(kind);
     w.*row.flag = false;
     w.setCursor(Qt::ArrowCursor);
@@ -64,28 +64,28 @@ void stop_delete(W& w, SymbolDeleteKind kind) {
 
 }  // namespace
 
-void DrawingWidget::start_delete_forest_mode() { start_delete(*this, SymbolDeleteKind::forest); }
-void DrawingWidget::start_delete_grass_mode() { start_delete(*this, SymbolDeleteKind::grass); }
-void DrawingWidget::start_delete_bush_mode() { start_delete(*this, SymbolDeleteKind::bush); }
-void DrawingWidget::start_delete_stone_mode() { start_delete(*this, SymbolDeleteKind::stone); }
-void DrawingWidget::start_delete_lawn_mode() { start_delete(*this, SymbolDeleteKind::lawn); }
-void DrawingWidget::start_delete_cliff_mode() { start_delete(*this, SymbolDeleteKind::cliff); }
-void DrawingWidget::start_delete_rock_mode() { start_delete(*this, SymbolDeleteKind::rock); }
-void DrawingWidget::start_delete_slope_mode() { start_delete(*this, SymbolDeleteKind::slope); }
+void DrawingWidget::start_delete_forest_mode() { start_delete(*this, korvel::DeleteMode::Forest); }
+void DrawingWidget::start_delete_grass_mode() { start_delete(*this, korvel::DeleteMode::Grass); }
+void DrawingWidget::start_delete_bush_mode() { start_delete(*this, korvel::DeleteMode::Bushes); }
+void DrawingWidget::start_delete_stone_mode() { start_delete(*this, korvel::DeleteMode::Stones); }
+void DrawingWidget::start_delete_lawn_mode() { start_delete(*this, korvel::DeleteMode::Lawn); }
+void DrawingWidget::start_delete_cliff_mode() { start_delete(*this, korvel::DeleteMode::Cliff); }
+void DrawingWidget::start_delete_rock_mode() { start_delete(*this, korvel::DeleteMode::Rock); }
+void DrawingWidget::start_delete_slope_mode() { start_delete(*this, korvel::DeleteMode::Slope); }
 
-void DrawingWidget::stop_delete_forest_mode() { stop_delete(*this, SymbolDeleteKind::forest); }
-void DrawingWidget::stop_delete_grass_mode() { stop_delete(*this, SymbolDeleteKind::grass); }
-void DrawingWidget::stop_delete_bush_mode() { stop_delete(*this, SymbolDeleteKind::bush); }
-void DrawingWidget::stop_delete_stone_mode() { stop_delete(*this, SymbolDeleteKind::stone); }
-void DrawingWidget::stop_delete_lawn_mode() { stop_delete(*this, SymbolDeleteKind::lawn); }
-void DrawingWidget::stop_delete_cliff_mode() { stop_delete(*this, SymbolDeleteKind::cliff); }
-void DrawingWidget::stop_delete_rock_mode() { stop_delete(*this, SymbolDeleteKind::rock); }
-void DrawingWidget::stop_delete_slope_mode() { stop_delete(*this, SymbolDeleteKind::slope); }
+void DrawingWidget::stop_delete_forest_mode() { stop_delete(*this, korvel::DeleteMode::Forest); }
+void DrawingWidget::stop_delete_grass_mode() { stop_delete(*this, korvel::DeleteMode::Grass); }
+void DrawingWidget::stop_delete_bush_mode() { stop_delete(*this, korvel::DeleteMode::Bushes); }
+void DrawingWidget::stop_delete_stone_mode() { stop_delete(*this, korvel::DeleteMode::Stones); }
+void DrawingWidget::stop_delete_lawn_mode() { stop_delete(*this, korvel::DeleteMode::Lawn); }
+void DrawingWidget::stop_delete_cliff_mode() { stop_delete(*this, korvel::DeleteMode::Cliff); }
+void DrawingWidget::stop_delete_rock_mode() { stop_delete(*this, korvel::DeleteMode::Rock); }
+void DrawingWidget::stop_delete_slope_mode() { stop_delete(*this, korvel::DeleteMode::Slope); }
 
-void DrawingWidget::symbol_delete_press(SymbolDeleteKind kind, const QPoint& click) {
+void DrawingWidget::symbol_delete_press(korvel::DeleteMode kind, const QPoint& click) {
     if (!parent_window) return;
-    const auto hit = korvel::pick_symbol_for_delete(row_of(kind).mode, parent_window->scene, pick_view_of(*this),
-                                                    click.x(), click.y());
+    const auto hit =
+        korvel::pick_symbol_for_delete(kind, parent_window->scene, pick_view_of(*this), click.x(), click.y());
     // Nothing under the click: the mode stays armed.
     if (!hit) return;
     // A failing deletion is swallowed; the mode ends all the same.

@@ -1,5 +1,6 @@
 // The symbol pickers of the canvas, in widget pixels of the current view,
 // and the undoable deletions of the area symbols.
+#include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "symbols/editor/symbol_modes.h"

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "model/language.h"
 
 #include <array>
 
@@ -45,9 +45,9 @@ Language language_of(std::string_view setting) {
 std::string localize_command_name(std::string_view name, Language lang) {
     struct Row {
         const char* key;
-        Tr3 text;
+        Text3 text;
     };
-    static const std::array<Row, 20> table = {{
+    static constexpr std::array<Row, 20> table = {{
         {"Масштабирование", {"масштабировать", "zoom", "縮放"}},
         {"Панорамирование", {"панорамировать", "pan", "平移"}},
         {"Увеличить вид", {"увеличить", "zoom in", "放大"}},

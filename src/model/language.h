@@ -3,6 +3,7 @@
 // and the batch tool. Texts are UTF-8.
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvel {
 
@@ -14,9 +15,26 @@ enum class Language { Russian, English, Chinese };
 // or the text contains "中"; Russian otherwise.
 Language language_of(std::string_view setting);
 
-// A text in the three interface languages.
+// A text in the three interface languages, as tables spell it: literals
+// only, so that a table of them is constexpr. A null `ru` marks an empty
+// row where a table allows one (a menu separator).
+struct Text3 {
+    const char* ru = nullptr;
+    const char* en = nullptr;
+    const char* zh = nullptr;
+    constexpr const char* in(Language lang) const {
+        return lang == Language::English ? en : (lang == Language::Chinese ? zh : ru);
+    }
+};
+
+// A text in the three interface languages with its values filled in (a
+// message that names a point, a file, a count).
 struct Tr3 {
     std::string ru, en, zh;
+    Tr3() = default;
+    Tr3(std::string ru_text, std::string en_text, std::string zh_text)
+        : ru(std::move(ru_text)), en(std::move(en_text)), zh(std::move(zh_text)) {}
+    Tr3(const Text3& t) : ru(t.ru), en(t.en), zh(t.zh) {}  // NOLINT: a table text is a message as it stands
     const std::string& in(Language lang) const {
         return lang == Language::English ? en : (lang == Language::Chinese ? zh : ru);
     }
