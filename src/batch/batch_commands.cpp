@@ -63,6 +63,7 @@ int check_outputs(const Request& r, std::ostream& err) {
     if (r.command == "export")
         for (const auto* t : {&r.dxf, &r.pdf, &r.geojson, &r.obj})
             if (*t) outputs.push_back(**t);
+    if (r.command == "plan" && r.pdf) outputs.push_back(*r.pdf);
     const Language lang = r.lang;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const std::string& o = outputs[i];

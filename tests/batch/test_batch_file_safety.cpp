@@ -86,6 +86,7 @@ TEST_F(BatchFileSafety, AnOutputThatIsAnInputIsRefusedAndNothingIsWritten) {
         {"export " + q(project) + " --dxf " + q(dir / "soft.dxf"), "is the same file as the input"},
         {"export " + q(project) + " --dxf " + q(dir / "out.dxf") + " --pdf " + q(dir / "to-out.pdf"),
          "'" + (dir / "to-out.pdf").string() + "' and '" + (dir / "out.dxf").string() + "' are the same file"},
+        {"plan " + q(project) + " --pdf " + q(dir / "hard.json"), "is the same file as the input"},
         {"import " + q(points) + " -o " + q(points),
          "'" + points.string() + "' is the same file as the input '" + points.string() + "'"},
         {"import " + q(points) + " -o " + q(points) + " --force", "is the same file as the input"},
