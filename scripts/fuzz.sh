@@ -6,7 +6,7 @@
 # broken promise, a leak, a time-out or a sanitizer report stops that target
 # and leaves the input beside its log, build-fuzz/fuzz_<target>.log.
 #
-#   bash scripts/fuzz.sh [seconds] [target...]     # targets: points_text dxf_points project_file settings_file tin_build export_writers
+#   bash scripts/fuzz.sh [seconds] [target...]     # targets: points_text column_import dxf_points project_file settings_file tin_build export_writers
 #   KORVEL_FUZZ_PARALLEL=1 bash scripts/fuzz.sh 600   # all targets at once, one core each
 set -euo pipefail
 cd "$(dirname "$0")/.."

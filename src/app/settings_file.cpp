@@ -49,8 +49,20 @@ using SlotKind = Slot::Kind;
 // stack (the editor reads this file before it shows its window).
 class SettingsSax : public nlohmann::json_sax<ordered_json> {
 public:
-    enum Section { Application, Global, kSections };
-    enum Key { DarkTheme, AutosavePath, AutosaveInterval, CursorSize, Language, kKeys };
+    enum Section { Application, Global, ColumnImport, kSections };
+    enum Key {
+        DarkTheme,
+        AutosavePath,
+        AutosaveInterval,
+        CursorSize,
+        Language,
+        ImportColumns,
+        ImportSeparator,
+        ImportDecimalComma,
+        ImportSkipLines,
+        ImportEncodingKey,
+        kKeys
+    };
 
     bool top_is_object = false;
     std::string syntax_error;
@@ -94,8 +106,11 @@ public:
             return true;
         }
         if (depth_ == 1) {
-            target_ = k == "application" ? &section[Application] : k == "global_settings" ? &section[Global] : nullptr;
-            current_section_ = k == "application" ? Application : k == "global_settings" ? Global : kSections;
+            current_section_ = k == "application"       ? Application
+                               : k == "global_settings" ? Global
+                               : k == "column_import"   ? ColumnImport
+                                                        : kSections;
+            target_ = current_section_ < kSections ? &section[current_section_] : nullptr;
         } else if (depth_ == 2) {
             target_ = nullptr;
             if (in_section_ == Application && k == "dark_theme") target_ = &value[DarkTheme];
@@ -104,6 +119,13 @@ public:
                 if (k == "autosave_interval") target_ = &value[AutosaveInterval];
                 if (k == "cursor_size") target_ = &value[CursorSize];
                 if (k == "language") target_ = &value[Language];
+            }
+            if (in_section_ == ColumnImport) {
+                if (k == "columns") target_ = &value[ImportColumns];
+                if (k == "separator") target_ = &value[ImportSeparator];
+                if (k == "decimal_comma") target_ = &value[ImportDecimalComma];
+                if (k == "skip_lines") target_ = &value[ImportSkipLines];
+                if (k == "encoding") target_ = &value[ImportEncodingKey];
             }
         }
         return true;
@@ -128,6 +150,12 @@ private:
         }
     };
 
+    bool is_section(const Slot* t) const {
+        for (const Slot& s : section)
+            if (t == &s) return true;
+        return false;
+    }
+
     template <class Fill>
     bool scalar(SlotKind kind, const std::string& shown, Fill fill) {
         if (capturing_) {
@@ -140,7 +168,7 @@ private:
         if (depth_ == 0) return true;  // a document that is not an object
         if (Slot* t = target_) {
             *t = Slot{};
-            t->kind = t == &section[Application] || t == &section[Global] ? SlotKind::Other : kind;
+            t->kind = is_section(t) ? SlotKind::Other : kind;
             fill(*t);
             t->shown = bounded(shown);
         }
@@ -170,8 +198,11 @@ private:
             section[current_section_].kind = SlotKind::Bool;
             if (current_section_ == Application)
                 value[DarkTheme] = Slot{};
-            else
+            else if (current_section_ == Global)
                 for (Key k : {AutosavePath, AutosaveInterval, CursorSize, Language}) value[k] = Slot{};
+            else
+                for (Key k : {ImportColumns, ImportSeparator, ImportDecimalComma, ImportSkipLines, ImportEncodingKey})
+                    value[k] = Slot{};
             in_section_ = current_section_;
             target_ = nullptr;
             return true;
@@ -274,6 +305,38 @@ void take_int(const Slot& v, const char* name, int lo, int hi, int& out, std::ve
                        std::to_string(hi) + ", found " + v.shown);
 }
 
+// The section of the column import: columns, separator, decimal_comma,
+// skip_lines, encoding. Each usable value is taken; the others keep the
+// import's defaults.
+void take_column_import(const Slot* v, AppSettings& s, std::vector<std::string>& warnings) {
+    ColumnImportOptions o;
+    std::string text;
+    if (v[0].kind != SlotKind::Missing) {
+        take_text(v[0], "column_import.columns", text, warnings);
+        if (v[0].kind == SlotKind::Text) {
+            if (auto order = parse_column_order(text))
+                o.columns = order->text();
+            else
+                warnings.push_back("column_import.columns: not a column order, found " + v[0].shown);
+        }
+    }
+    auto take_key = [&](const Slot& slot, const char* name, auto from_key, auto& out) {
+        if (slot.kind == SlotKind::Missing) return;
+        std::string key;
+        take_text(slot, name, key, warnings);
+        if (slot.kind != SlotKind::Text) return;
+        if (auto value = from_key(key))
+            out = *value;
+        else
+            warnings.push_back(std::string(name) + ": unknown value, found " + slot.shown);
+    };
+    take_key(v[1], "column_import.separator", separator_from_key, o.separator);
+    take_bool(v[2], "column_import.decimal_comma", o.decimal_comma, warnings);
+    take_int(v[3], "column_import.skip_lines", 0, kMaxSkipLines, o.skip_lines, warnings);
+    take_key(v[4], "column_import.encoding", encoding_from_key, o.encoding);
+    s.column_import = o;
+}
+
 }  // namespace
 
 std::string settings_to_json(const AppSettings& s) {
@@ -284,6 +347,15 @@ std::string settings_to_json(const AppSettings& s) {
     global["autosave_interval"] = s.autosave_interval;
     global["cursor_size"] = s.cursor_size;
     global["language"] = s.language;
+    if (s.column_import) {
+        const ColumnImportOptions& o = *s.column_import;
+        auto& import = doc["column_import"];
+        import["columns"] = o.columns;
+        import["separator"] = separator_key(o.separator);
+        import["decimal_comma"] = o.decimal_comma;
+        import["skip_lines"] = o.skip_lines;
+        import["encoding"] = encoding_key(o.encoding);
+    }
     return doc.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -317,6 +389,12 @@ SettingsReadReport read_settings_json(std::string_view text, AppSettings& s) {
         take_int(sax.value[S::CursorSize], "global_settings.cursor_size", kMinCursorSize, kMaxCursorSize, s.cursor_size,
                  report.warnings);
         take_text(sax.value[S::Language], "global_settings.language", s.language, report.warnings);
+    }
+    const Slot& import = sax.section[S::ColumnImport];
+    if (import.kind == SlotKind::Other) {
+        report.warnings.push_back("column_import: expected an object, found " + import.shown);
+    } else if (import.kind != SlotKind::Missing) {
+        take_column_import(sax.value + S::ImportColumns, s, report.warnings);
     }
     return report;
 }

@@ -7,10 +7,13 @@
 // setting is expected is one more wrong value.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/io/column_import.h"
 
 namespace korvel {
 
@@ -30,6 +33,9 @@ struct AppSettings {
     int autosave_interval = 10;  // minutes
     int cursor_size = 15;        // pixels
     std::string language = "Русский";
+    // The last options of the import with a chosen column order; written
+    // under `column_import` only once there are any.
+    std::optional<ColumnImportOptions> column_import;
 };
 
 // The file's text: 4-space indentation, members in their fixed order,

@@ -1,5 +1,6 @@
 #include "batch/batch_cli.h"
 
+#include <charconv>
 #include <ostream>
 
 #include "batch/batch_commands.h"
@@ -18,12 +19,18 @@ bool is_command(const std::string& s) {
     return false;
 }
 
+// The options of the import with a chosen column order.
+bool is_column_option(const std::string& option) {
+    return option == "--columns" || option == "--separator" || option == "--decimal-comma" || option == "--skip" ||
+           option == "--encoding";
+}
+
 // Options each command accepts, with whether they take a value.
 bool accepts(const std::string& command, const std::string& option) {
     if (option == "--help" || option == "-h" || option == "--lang") return true;
     if (command == "import")
         return option == "-o" || option == "--name" || option == "--scale" || option == "--interval" ||
-               option == "--index-step" || option == "--force";
+               option == "--index-step" || option == "--force" || is_column_option(option);
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
     if (command == "volume") return option == "--level" || option == "--boundary";
@@ -32,6 +39,53 @@ bool accepts(const std::string& command, const std::string& option) {
     if (command == "plan")
         return option == "--pdf" || option == "--paper" || option == "--landscape" || option == "--scale";
     return false;
+}
+
+// Reads the value of one of the column options into `o`.
+bool take_column_option(const std::string& option, const std::string& v, ColumnImportOptions& o, std::ostream& err) {
+    if (option == "--columns") {
+        Tr3 why;
+        auto order = parse_column_order(v, &why);
+        if (!order) {
+            err << "korvel-batch: --columns '" << v << "': " << why.en << "\n";
+            return false;
+        }
+        o.columns = order->text();
+    } else if (option == "--separator") {
+        if (v == ";" || v == "semicolon")
+            o.separator = FieldSeparator::Semicolon;
+        else if (v == "," || v == "comma")
+            o.separator = FieldSeparator::Comma;
+        else if (v == "tab" || v == "\t")
+            o.separator = FieldSeparator::Tab;
+        else if (v == "blank" || v == "blanks" || v == " ")
+            o.separator = FieldSeparator::Blanks;
+        else {
+            err << "korvel-batch: --separator takes ';', ',', tab or blank, not '" << v << "'\n";
+            return false;
+        }
+    } else if (option == "--skip") {
+        int n = -1;
+        auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+        if (ec != std::errc() || ptr != v.data() + v.size() || n < 0 || n > kMaxSkipLines) {
+            err << "korvel-batch: --skip takes a number of lines from 0 to " << kMaxSkipLines << ", not '" << v
+                << "'\n";
+            return false;
+        }
+        o.skip_lines = n;
+    } else if (option == "--encoding") {
+        std::string key = v;
+        for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (key == "utf8") key = "utf-8";
+        if (key == "windows-1251" || key == "cp-1251") key = "cp1251";
+        auto e = encoding_from_key(key);
+        if (!e || *e == ImportEncoding::Auto) {
+            err << "korvel-batch: --encoding takes utf-8 or cp1251, not '" << v << "'\n";
+            return false;
+        }
+        o.encoding = *e;
+    }
+    return true;
 }
 
 }  // namespace
@@ -43,7 +97,13 @@ std::string usage_text(const std::string& command) {
                "  Reads points from a text file (name, north, east, height [, annotation]: the northing comes\n"
                "  first) or from the POINT entities of a DXF drawing (by the .dxf extension) and writes a new\n"
                "  project. The name defaults to the output file's base name; the folder is its folder.\n"
-               "  An existing PROJECT.json is replaced only with --force.\n";
+               "  An existing PROJECT.json is replaced only with --force.\n"
+               "       korvel-batch import FILE -o PROJECT.json --columns ORDER [--separator ';'|','|tab|blank]\n"
+               "                    [--decimal-comma] [--skip N] [--encoding utf-8|cp1251] [other options as above]\n"
+               "  Reads a text file of any column order: ORDER is PNEZD, PENZD, PNEZ, PENZ, NEZ, ENZ or any\n"
+               "  string of P (name), N (north), E (east), Z (height), D (description) and - (a column to skip).\n"
+               "  The separator is found from the file unless given; --skip N skips N header lines. Bad rows\n"
+               "  are listed on standard error with their line numbers; rows without a name are numbered.\n";
     if (command == "boundary")
         return "usage: korvel-batch boundary PROJECT.json --hull [-o OUT.json] [--lang ru|en|zh]\n"
                "  Adds the automatic boundary: the convex hull ring of all points.\n";
@@ -100,6 +160,9 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         return std::nullopt;
     }
     r.command = args[i++];
+    ColumnImportOptions column_options;
+    bool columns_given = false;
+    std::string column_option_given;  // one of the others, when given
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() > 1 && a[0] == '-') {
@@ -121,6 +184,11 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
             }
             if (a == "--landscape") {
                 r.landscape = true;
+                continue;
+            }
+            if (a == "--decimal-comma") {
+                column_options.decimal_comma = true;
+                column_option_given = a;
                 continue;
             }
             if (i + 1 >= args.size()) {
@@ -163,6 +231,13 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
                 }
                 r.boundary = n;
             }
+            else if (is_column_option(a)) {
+                if (!take_column_option(a, v, column_options, err)) return std::nullopt;
+                if (a == "--columns")
+                    columns_given = true;
+                else
+                    column_option_given = a;
+            }
             else if (a == "--lang") {
                 if (v == "ru")
                     r.lang = Language::Russian;
@@ -193,6 +268,11 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
         err << "korvel-batch: import needs -o PROJECT.json\n";
         return std::nullopt;
     }
+    if (!column_option_given.empty() && !columns_given) {
+        err << "korvel-batch: " << column_option_given << " goes with --columns\n";
+        return std::nullopt;
+    }
+    if (columns_given) r.columns = column_options;
     if (r.command == "export") {
         if (!r.dxf && !r.pdf && !r.geojson && !r.obj) {
             err << "korvel-batch: export needs at least one of --dxf, --pdf, --geojson, --obj\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/io/column_import.h"
 #include "model/language.h"
 
 namespace korvel::batch {
@@ -20,6 +21,9 @@ struct Request {
     std::optional<std::string> scale, interval, index_step;
     // export: the files to write, any of them.
     std::optional<std::string> dxf, pdf, geojson, obj;
+    // import: the column order and its options (--columns and the options
+    // that go with it); without it the file is read as the text import does.
+    std::optional<ColumnImportOptions> columns;
     // plan: the paper and its orientation (the scale is `scale`).
     std::optional<std::string> paper;
     bool landscape = false;

@@ -167,7 +167,11 @@ int run_import(const Request& r, std::ostream& out, std::ostream& err) {
     PointList points;
     const bool dxf = has_dxf_extension(r.input);
     progress.step("reading points from " + r.input);
-    std::string error = import_points_file(r.input, points, err);
+    if (dxf && r.columns) {
+        err << "korvel-batch: --columns reads text files, not DXF drawings\n";
+        return 2;
+    }
+    std::string error = r.columns ? import_point_columns(r, points, err) : import_points_file(r.input, points, err);
     if (!dxf && !error.empty()) {
         err << "Не удалось прочитать файл:\n" << error << "\n";
         return 1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/batch_cli.h"
+#include "model/point.h"
 
 namespace korvel::batch {
 
@@ -22,6 +23,10 @@ int run_volume(const Request& request, std::ostream& out, std::ostream& err);
 // same canonical path), and an existing output of `import` without --force.
 // Returns 2 after printing why, else 0.
 int check_outputs(const Request& request, std::ostream& err);
+
+// The points of a text file read by `request.columns`; bad rows are listed
+// on `err`. Returns the read error, empty when the file was read.
+std::string import_point_columns(const Request& request, PointList& points, std::ostream& err);
 
 // Shared by the commands: whether an input is large enough for progress
 // lines, and the message for an input that does not exist (returns 1).

@@ -47,7 +47,8 @@ const std::vector<ExpectedMenu> kMenus = {
       {"Создать новую точку", "Create new point", "創建新點"},
       {"Удалить точку", "Delete point", "刪除點"},
       {"Изменить высоту", "Edit height", "修改高程"},
-      {"Удалить в контуре", "Delete in contour", "在框內刪除"}}},
+      {"Удалить в контуре", "Delete in contour", "在框內刪除"},
+      {"Импорт с выбором столбцов…", "Import with column order…", "按列順序導入…"}}},
     {{"Поверхность", "Surface", "表面"},
      {{"Создать структурную линию", "Create structural line", "創建結構線"},
       {"Удалить структурную линию", "Delete structural line", "刪除結構線"},
@@ -355,10 +356,16 @@ TEST_F(ShellWindow, ViewMenuReopensAfterAProgramChangedTheToggles) {
 
 TEST_F(ShellWindow, DeleteInContourIsFoundByItsText) {
     make_window();
-    QAction* entry = w->points_menu->actions().last();
+    const QList<QAction*> actions = w->points_menu->actions();
+    QAction* entry = actions.at(actions.size() - 2);
+    QAction* last = actions.last();
     for (const char* expected : {"Delete in contour", "在框內刪除", "Удалить в контуре", "Delete in contour"}) {
         w->cycle_language();
         EXPECT_EQ(entry->text(), QString::fromUtf8(expected));
+    }
+    for (const char* expected : {"按列順序導入…", "Импорт с выбором столбцов…", "Import with column order…"}) {
+        w->cycle_language();
+        EXPECT_EQ(last->text(), QString::fromUtf8(expected));
     }
 }
 

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "model/command.h"
+#include "model/io/column_import.h"
 #include "model/language.h"
 #include "model/scene.h"
 #include "surface/contour_label_cache.h"
@@ -46,8 +47,9 @@ public:
     // When set, the canvas's context menus are handed to it (fully built)
     // instead of being run; it returns the chosen action or null.
     std::function<QAction*(QMenu&)> context_menu_hook;
-    // When set, the modal dialogs of the canvas's modes are handed to it
-    // (fully set up) instead of being run; it returns the result code.
+    // When set, the modal dialogs of the canvas's modes and of the column
+    // import are handed to it (fully set up) instead of being run; it
+    // returns the result code.
     std::function<int(QDialog&)> dialog_hook;
 
     // ---- Settings (app/editor/main_window_settings.cpp) --------------------------
@@ -56,6 +58,9 @@ public:
     int cross_cursor_size = 15;
     QString language = QStringLiteral("Русский");
     QTimer* autosave_timer = nullptr;
+    // The last options of the import with a chosen column order (none until
+    // it has been used).
+    std::optional<korvel::ColumnImportOptions> column_import_options;
 
     // ---- Command history (app/editor/main_window_history.cpp) --------------------
     korvel::CommandHistory history;  // undo_stack, redo_stack
@@ -193,6 +198,7 @@ public:
     // ---- Point import (model/editor/main_window_import.cpp) -----------------------
     void load_points_from_txt();
     void menu_points_load_dxf();
+    void menu_points_import_columns();  // model/editor/main_window_import_columns.cpp
 
     // ---- Point editing, surface, symbols, export (their folders) ----------
     void menu_points_create_new();

@@ -43,6 +43,7 @@ void MainWindow::load_settings() {
     autosave_interval = settings.autosave_interval;
     cross_cursor_size = settings.cursor_size;
     language = QString::fromStdString(settings.language);
+    column_import_options = settings.column_import;
 }
 
 void MainWindow::save_settings() {
@@ -52,6 +53,7 @@ void MainWindow::save_settings() {
     settings.autosave_interval = autosave_interval;
     settings.cursor_size = cross_cursor_size;
     settings.language = language.toStdString();
+    settings.column_import = column_import_options;
     std::string error;
     try {
         error = korvel::save_settings_file(korvel::kSettingsFileName, settings);

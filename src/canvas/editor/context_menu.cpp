@@ -53,6 +53,7 @@ const korvel::Text3 kDisplayNames[] = {
     {"Построить/Перестроить TIN-поверхность", "Build/Rebuild TIN surface", "構建/重建 TIN 表面"},
     {"Удалить TIN", "Delete TIN", "刪除 TIN"},
     {"Удалить условный знак", "Delete symbol", "刪除符號"},
+    {"Импорт с выбором столбцов", "Import with column order", "按列順序導入"},
 };
 
 bool is_one_of(const QString& name, const korvel::Text3& t) {

@@ -8,6 +8,7 @@
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/dxf_points.h"
+#include "model/editor/point_load.h"
 #include "model/load_points_command.h"
 #include "model/point_import.h"
 
@@ -19,12 +20,7 @@ void finish_import(MainWindow& w, korvel::PointList points, const QString& done_
                    void (MainWindow::*handler)()) {
     const double north = points.front()->north, east = points.front()->east;
     const size_t count = points.size();
-    const bool first_points = w.scene.points.empty();
-    auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), canvas_repaint(w));
-    if (!w.execute_command(std::move(command))) return;
-    // The first points of a plan are shown whole, whatever view the
-    // previous plan left; later loads keep the user's view.
-    if (first_points && w.drawing_widget) w.drawing_widget->fit_to_content();
+    if (!execute_point_load(w, std::move(points))) return;
     show_box(w, QMessageBox::Information, QStringLiteral("Загрузка завершена"), done_text.arg(count));
     w.update_statusbar_coords(north, east);
     w.update_menu_state();
@@ -43,6 +39,16 @@ struct TextRead {
 };
 
 }  // namespace
+
+bool execute_point_load(MainWindow& w, korvel::PointList points) {
+    const bool first_points = w.scene.points.empty();
+    auto command = std::make_unique<korvel::LoadPointsCommand>(w.scene.points, std::move(points), canvas_repaint(w));
+    if (!w.execute_command(std::move(command))) return false;
+    // The first points of a plan are shown whole, whatever view the
+    // previous plan left; later loads keep the user's view.
+    if (first_points && w.drawing_widget) w.drawing_widget->fit_to_content();
+    return true;
+}
 
 void MainWindow::load_points_from_txt() {
     if (!check_project_exists()) return;

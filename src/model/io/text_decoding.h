@@ -41,6 +41,13 @@ inline void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// Every byte read as Windows-1251 (the one byte without a character there,
+// 0x98, becomes U+FFFD); line ends are left as they are.
+std::string decode_windows1251(std::string_view bytes);
+// UTF-8 bytes with U+FFFD for each byte that is not part of a character;
+// line ends are left as they are.
+std::string decode_utf8_lossy(std::string_view bytes);
+
 // Replaces CR LF and lone CR by LF.
 std::string normalize_line_ends(std::string text);
 
