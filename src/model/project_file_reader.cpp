@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "model/file_errors.h"
 #include "model/io/json_pull_parser.h"
 #include "model/ordered_chunks.h"
 #include "model/project_reader_parts.h"
@@ -53,7 +54,7 @@ public:
             else if (key_ == "settings")
                 settings(p);
             else if (key_ == "locked_edges")
-                guarded(p, "locked_edges", [&] { locked_edges(p); });
+                locked_edges(p);
             else
                 p.skip_value();
         }
@@ -124,7 +125,8 @@ private:
     }
 
     // Pairs of point names; a pair of one name twice is no edge and is
-    // dropped. A malformed entry ends the list there (see guarded).
+    // dropped. A malformed entry fails the reading, as a value of the wrong
+    // kind does anywhere else.
     void locked_edges(JsonPullParser& p) {
         std::set<LockedEdge>& out = d_.scene.locked_edges;
         out.clear();
@@ -727,7 +729,7 @@ ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_f
 
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {ProjectReadResult::Status::NotJson, path.string() + ": " + std::strerror(errno)};
+    if (!f) return {ProjectReadResult::Status::NotJson, file_error_text(path, errno)};
     ProjectReadResult r = read_project_stream(f, path.parent_path().string(), data);
     std::fclose(f);
     return r;

@@ -14,8 +14,8 @@
 // points of their own. Contour lines and grid nodes are taken as stored.
 // Text that is not JSON (or a non-finite number) changes nothing; a value of
 // the wrong kind stops the reading there, and what was read before it is
-// kept. A failure inside one symbol or area kind, or inside the optional
-// `locked_edges` (pairs of point names), ends that kind only.
+// kept (also in the optional `locked_edges`, pairs of point names). A
+// failure inside one symbol or area kind ends that kind only.
 #include <cstdio>
 #include <filesystem>
 #include <optional>

@@ -428,9 +428,12 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
         // In list order, as one boundary after another: the first failure
         // ends the build.
         std::size_t total = 0;
-        for (BoundaryOutcome& o : outcomes) {
+        std::vector<std::size_t> area_number(outcomes.size(), 0);  // the boundary each outcome counts as
+        for (std::size_t b = 0; b < outcomes.size(); ++b) {
+            BoundaryOutcome& o = outcomes[b];
             if (o.exception) std::rethrow_exception(o.exception);
             result.area_count += o.counted;
+            area_number[b] = result.area_count;
             if (o.failed) {
                 if (qhull_failed()) return result;
                 result.error = o.error;
@@ -446,11 +449,17 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
         // The triangle list: each boundary's triples into its own stretch.
         result.triangles.resize(total);
         std::vector<std::pair<const BoundaryOutcome*, std::size_t>> stretches;
-        for (const BoundaryOutcome& o : outcomes)
-            if (!o.triples.empty()) stretches.emplace_back(&o, 0);
+        std::vector<std::size_t> area_of(total);  // the boundary each triangle was built in
+        for (std::size_t b = 0; b < outcomes.size(); ++b)
+            if (!outcomes[b].triples.empty()) stretches.emplace_back(&outcomes[b], b);
         {
             std::size_t at = 0;
-            for (auto& [o, start] : stretches) start = at, at += o->triples.size();
+            for (auto& [o, start] : stretches) {
+                const std::size_t b = start;
+                std::fill(area_of.begin() + static_cast<std::ptrdiff_t>(at),
+                          area_of.begin() + static_cast<std::ptrdiff_t>(at + o->triples.size()), area_number[b]);
+                start = at, at += o->triples.size();
+            }
         }
         for (const auto& [o, start] : stretches) {
             TinTriangle* out = result.triangles.data() + start;
@@ -463,7 +472,7 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
             });
         }
         std::vector<BoundaryOutcome>().swap(outcomes);
-        apply_locked_edges(result.triangles, points, locked_edges);
+        apply_locked_edges(result.triangles, points, locked_edges, area_of);
         result.status = TinBuildResult::Status::Built;
     } catch (const std::bad_alloc&) {
         result = {};

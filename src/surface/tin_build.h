@@ -70,9 +70,12 @@ std::size_t constrained_triangulation_bare(const std::vector<EastNorth>& vertice
 
 // The locked-edge pass over a finished triangle list (at most two sweeps):
 // where a locked pair of names is not yet an edge, the first strictly convex
-// pair of triangles whose other diagonal joins those names is flipped.
-// Returns the number of flips.
+// pair of triangles whose other diagonal joins those names is flipped. With
+// `area_of` (the boundary each triangle was built in), only two triangles of
+// the same boundary are flipped together, so that no triangle straddles the
+// side two boundaries share. Returns the number of flips.
 std::size_t apply_locked_edges(std::vector<TinTriangle>& triangles, const PointList& points,
-                               const std::set<LockedEdge>& locked_edges);
+                               const std::set<LockedEdge>& locked_edges,
+                               const std::vector<std::size_t>& area_of = {});
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "model/file_errors.h"
 #include "model/io/number_format.h"
 
 namespace korvel {
@@ -42,10 +43,10 @@ void JsonStreamWriter::raw_elements(std::string_view text) {
     }
     // Large texts go to the file as they are, after what is buffered.
     if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+        throw_write_error(errno);
     buf_.clear();
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+        throw_write_error(errno);
 }
 
 void JsonStreamWriter::raw_value(std::string_view text) {
@@ -81,7 +82,7 @@ void JsonStreamWriter::element_prefix() {
 void JsonStreamWriter::maybe_flush() {
     if (file_ && buf_.size() >= kFlushAt) {
         if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-            throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+            throw_write_error(errno);
         buf_.clear();
     }
 }
@@ -215,9 +216,9 @@ void JsonStreamWriter::value_bool(bool b) {
 void JsonStreamWriter::finish() {
     if (!file_) return;
     if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+        throw_write_error(errno);
     buf_.clear();
-    if (std::fflush(file_) != 0) throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+    if (std::fflush(file_) != 0) throw_write_error(errno);
 }
 
 }  // namespace korvel
