@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ class TinEdgeIndex;
 struct SceneBlocks;
 struct ElevationContour;
 struct GappedContours;
+struct TinChange;
 }
 class PointSprites;
 class CoverageBlitter;
@@ -222,6 +224,12 @@ public:
     void stop_delete_tin_mode();
     void delete_tin_surface_at_coordinates(double north, double east);
     void delete_tin_press(const QPoint& click);
+    // The TIN edits report here what they changed in the triangle list, so
+    // that the edge index follows it instead of being rebuilt.
+    void follow_tin_change(const korvel::TinChange& change);
+    // After a new TIN (a build): the edge index is built on another thread
+    // from a copy of the triangle list, so that the first pick finds it ready.
+    void prepare_edge_index();
 
     // ---- Point editing (surface/editor/point_modes.cpp) --------------------
     void start_create_point_mode();
@@ -480,6 +488,10 @@ private:
     bool scene_blocks_patched_ = false;  // by tin_triangles_changed() since the last refresh
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
+    // The index being built by prepare_edge_index(), if any.
+    mutable std::future<std::unique_ptr<korvel::TinEdgeIndex>> edge_index_job_;
+    // Builds overtaken by a change of the TIN, left to finish.
+    std::vector<std::future<std::unique_ptr<korvel::TinEdgeIndex>>> retired_index_jobs_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;
     bool build_overlay_cache(PaintContext& ctx, qreal dpr);
     void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last, int which);
