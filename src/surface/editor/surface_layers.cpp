@@ -149,7 +149,12 @@ void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels,
     const raster::Chunks chunks(triangles.size(), 4096);
     // Kept between passes (the calling thread's own); the tasks reach them
     // through these references.
-    static thread_local std::vector<std::vector<std::uint32_t>> kept_bins;
+    // A band's entry keeps the corners found while sorting, so the band
+    // does not look the points up again.
+    struct Binned {
+        Vec2 a, b, c;
+    };
+    static thread_local std::vector<std::vector<Binned>> kept_bins;
     static thread_local std::vector<std::vector<PaintRecord::Box>> kept_noted;
     auto& bins = kept_bins;
     auto& noted = kept_noted;
@@ -159,7 +164,7 @@ void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels,
     const korvel::BlockBoxes* runs =
         blocks && blocks->triangles.items() == triangles.size() ? &blocks->triangles : nullptr;
     raster::run_parallel(chunks.count, [&](int chunk) {
-        std::vector<std::uint32_t>* mine = &bins[static_cast<std::size_t>(chunk) * bands.count];
+        std::vector<Binned>* mine = &bins[static_cast<std::size_t>(chunk) * bands.count];
         for (int k = 0; k < bands.count; ++k) mine[k].clear();
         if (ctx.record) noted[chunk].clear();
         Vec2 a, b, c;
@@ -180,18 +185,16 @@ void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels,
                     {static_cast<std::uint32_t>(i), noted_low(x0), noted_low(y0), noted_high(x1), noted_high(y1)});
             int first, last;
             bands.reach(y0, y1, first, last);
-            for (int k = first; k <= last; ++k) mine[k].push_back(static_cast<std::uint32_t>(i));
+            for (int k = first; k <= last; ++k) mine[k].push_back({a, b, c});
         }
     });
     raster::run_parallel(bands.count, [&](int band) {
         raster::Hairline hairline(pixels.band(bands.begin(band), bands.end(band)), colour);
-        Vec2 a, b, c;
         for (int chunk = 0; chunk < chunks.count; ++chunk)
-            for (const std::uint32_t i : bins[static_cast<std::size_t>(chunk) * bands.count + band]) {
-                tin_corners(t, triangles[i], a, b, c);
-                hairline.line(a, b);
-                hairline.line(b, c);
-                hairline.line(c, a);
+            for (const Binned& tri : bins[static_cast<std::size_t>(chunk) * bands.count + band]) {
+                hairline.line(tri.a, tri.b);
+                hairline.line(tri.b, tri.c);
+                hairline.line(tri.c, tri.a);
             }
     });
     if (ctx.record) {
