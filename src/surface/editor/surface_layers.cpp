@@ -133,8 +133,8 @@ bool tin_corners(const korvel::ViewTransform& t, const korvel::TinTriangle& tri,
 bool world_box_visible(const PaintContext& ctx, const korvel::ViewTransform& t, const korvel::WorldBox& box,
                        double margin) {
     if (box.empty()) return false;
-    return ctx.visible(t.screen_x(box.min_e) - margin, t.screen_y(box.max_n) - margin,
-                       t.screen_x(box.max_e) + margin, t.screen_y(box.min_n) + margin);
+    return ctx.visible(t.screen_x(box.min_e) - margin, t.screen_y(box.max_n) - margin, t.screen_x(box.max_e) + margin,
+                       t.screen_y(box.min_n) + margin);
 }
 
 // The whole TIN layer on every core: the triangles in view are sorted into
@@ -529,8 +529,7 @@ std::optional<ScreenBox> contour_on_screen(const korvel::ViewTransform& t, const
 void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
                                            const std::vector<korvel::ElevationContour>& contours,
                                            const korvel::GappedContours* gaps, const korvel::ViewTransform& t,
-                                           const PaintContext& ctx, const QPen& index_pen,
-                                           const QPen& ordinary_pen) {
+                                           const PaintContext& ctx, const QPen& index_pen, const QPen& ordinary_pen) {
     namespace raster = korvel::raster;
     struct Line {
         std::uint32_t contour, first, count;
@@ -585,8 +584,8 @@ void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pi
             }
             const auto box = contour_on_screen(t, lines_of(k)[j], s);
             if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
-            part.lines.push_back({k, static_cast<std::uint32_t>(part.vertices.size()),
-                                  static_cast<std::uint32_t>(s.size()), *box});
+            part.lines.push_back(
+                {k, static_cast<std::uint32_t>(part.vertices.size()), static_cast<std::uint32_t>(s.size()), *box});
             part.vertices.insert(part.vertices.end(), s.begin(), s.end());
         }
     });

@@ -260,6 +260,9 @@ void DrawingWidget::prepare_edge_index() {
 }
 
 void DrawingWidget::follow_tin_change(const korvel::TinChange& change) {
+    // Triangles rewritten in place (a flip, its undo and redo): the painters'
+    // runs take their new corners instead of being built again.
+    if (change.kind == korvel::TinChange::Kind::Replaced) tin_triangles_changed(change.positions);
     if (edge_index_job_.valid()) {
         // The index being built stands for the list before the change: it
         // follows the change when it is ready, else it is left to finish and
