@@ -51,18 +51,15 @@ struct Sums {
     }
 };
 
-bool finite_corner(const PointRef& p) {
-    return p && std::isfinite(p->east) && std::isfinite(p->north) && std::isfinite(p->height);
-}
+// The corners of one triangle, copied out of their points.
+struct Corners {
+    double e[3], n[3], z[3];
+};
 
 // Adds one triangle's parts. `d` are the corner heights above the level.
-void add_triangle(const TinTriangle& t, double level, Sums& s) {
-    const Point& p0 = *t.a;
-    const Point& p1 = *t.b;
-    const Point& p2 = *t.c;
-    const double area =
-        0.5 * std::fabs((p1.east - p0.east) * (p2.north - p0.north) - (p2.east - p0.east) * (p1.north - p0.north));
-    const double d[3] = {p0.height - level, p1.height - level, p2.height - level};
+void add_triangle(const Corners& c, double level, Sums& s) {
+    const double area = 0.5 * std::fabs((c.e[1] - c.e[0]) * (c.n[2] - c.n[0]) - (c.e[2] - c.e[0]) * (c.n[1] - c.n[0]));
+    const double d[3] = {c.z[0] - level, c.z[1] - level, c.z[2] - level};
     int above = 0, below = 0;
     for (double v : d) {
         above += v > 0.0;
@@ -203,17 +200,44 @@ private:
 };
 
 void add_range(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to, double level,
-               const RegionTest* region, Sums& s) {
-    for (std::size_t i = from; i < to; ++i) {
-        const TinTriangle& t = triangles[i];
-        if (!finite_corner(t.a) || !finite_corner(t.b) || !finite_corner(t.c)) continue;
-        if (region) {
-            const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
-            const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
-            if (!region->contains(e, n)) continue;
+               const RegionTest* region, Sums& out) {
+    Sums s;  // on this thread's own stack: the threads' results share cache lines
+    // The corners are scattered over memory, and the work per triangle is
+    // too long for the processor to run far ahead on its own: a block's
+    // corners are first copied out in a short loop that keeps many reads
+    // in flight, then the block is worked on from the copies.
+    constexpr std::size_t kBlock = 64;
+    Corners block[kBlock];
+    bool usable[kBlock];
+    for (std::size_t first = from; first < to; first += kBlock) {
+        const std::size_t count = std::min(kBlock, to - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const TinTriangle& t = triangles[first + k];
+            usable[k] = t.a && t.b && t.c;
+            if (!usable[k]) continue;
+            const Point* p[3] = {t.a.get(), t.b.get(), t.c.get()};
+            for (int j = 0; j < 3; ++j) {
+                block[k].e[j] = p[j]->east;
+                block[k].n[j] = p[j]->north;
+                block[k].z[j] = p[j]->height;
+            }
         }
-        add_triangle(t, level, s);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!usable[k]) continue;
+            const Corners& c = block[k];
+            bool finite = true;
+            for (int j = 0; j < 3; ++j)
+                finite = finite && std::isfinite(c.e[j]) && std::isfinite(c.n[j]) && std::isfinite(c.z[j]);
+            if (!finite) continue;
+            if (region) {
+                const double e = (c.e[0] + c.e[1] + c.e[2]) / 3.0;
+                const double n = (c.n[0] + c.n[1] + c.n[2]) / 3.0;
+                if (!region->contains(e, n)) continue;
+            }
+            add_triangle(c, level, s);
+        }
     }
+    out = s;
 }
 
 }  // namespace
