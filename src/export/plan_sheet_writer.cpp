@@ -110,11 +110,25 @@ struct SheetWriters {
     std::array<double, 4> window;  // of the plan on the page, in page positions
 };
 
+// How far past the window a stroke of the TIN or of a contour can reach
+// from the segment it belongs to: half the widest pen (the thick contour,
+// 0.25 mm) times the miter limit of 10, with a point to spare. A segment
+// farther out leaves no mark within the window, nor does the join or end
+// at a vertex out there.
+constexpr double kStrokeReach = 0.25 * kMm / 2 * 10 + 1.0;
+
+void cull_near(pdf::Page& page, const std::array<double, 4>& window, double margin) {
+    page.cull_to(window[0] - margin, window[1] - margin, window[2] + margin, window[3] + margin);
+}
+
 void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& writers) {
     const ViewSettings& view = plan.options.view;
     const Scene& s = plan.scene;
     page.width(0.5);
     if (view.show_surface_contours) pdf::boundary_layer(page, s);
+    // The TIN and the contours, by far the most of a page, are cut close to
+    // the window; the rest keeps the margin of a centimetre.
+    cull_near(page, writers.window, kStrokeReach);
     if (view.show_tin_surface) {
         page.width(0.25);
         page.colour({0.5, 0.5, 0.5});
@@ -133,6 +147,7 @@ void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& 
                            writers.window);
         page.width(0.5);
     }
+    cull_near(page, writers.window, 10 * kMm);
     if (view.show_structure_lines) pdf::structural_line_layer(page, s);
     // Point labels as the DXF drawing places them: h high, h to the right,
     // the name h above the point, the height h and the description 3h below.
@@ -224,8 +239,7 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
                     g.minx = win.west, g.miny = win.south, g.scale = per_metre, g.height = height;
                     pdf::Page page(cr, g);
                     // What lies more than a centimetre off the window is not drawn.
-                    page.cull_to(map_x - 10 * kMm, map_top - 10 * kMm, map_x + map_w + 10 * kMm,
-                                 map_top + map_h + 10 * kMm);
+                    cull_near(page, writers.window, 10 * kMm);
                     cairo_save(cr);
                     cairo_rectangle(cr, map_x, map_top, map_w, map_h);
                     cairo_clip(cr);
