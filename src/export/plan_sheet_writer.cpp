@@ -3,12 +3,15 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "export/export_support.h"
@@ -182,25 +185,41 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
     if (!layout) return problem;
 
     // The labels as placed for the survey scale; on a sheet of another
-    // scale they keep their ground size.
+    // scale they keep their ground size. Placing them and sharing out the
+    // TIN, the two longest steps, run beside each other and beside the
+    // smoothing of the contours; the contours' runs wait for the labels'
+    // gaps. Every step gives what it gives alone.
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     ContourLabels placed;
     const ContourLabels* labels = options.contour_labels;
-    if (!labels) {
-        placed = place_contour_labels(scene, contour_label_settings(options));
-        labels = &placed;
-    }
-    SheetPlan plan{scene, options, *labels, symbol_scale_factor(options.survey_scale), {}, {}, {}};
-    plan.smoothed.reserve(scene.elevation_contours.size());
+    std::future<ContourLabels> placing;
+    if (!labels)
+        placing = std::async(std::launch::async,
+                             [&] { return place_contour_labels(scene, contour_label_settings(options)); });
+    sheets::SheetShare share;
+    std::future<void> tin = std::async(std::launch::async, [&] {
+        sheets::share_tin(share, scene, options.view, *layout, cores > 2 ? cores - 2 : 1);
+    });
+    std::vector<std::vector<Polyline>> smoothed;
+    smoothed.reserve(scene.elevation_contours.size());
     for (const ElevationContour& c : scene.elevation_contours) {
         std::vector<Polyline> lines;
         lines.reserve(c.polylines.size());
         for (const Polyline& line : c.polylines)
             // A twentieth of a millimetre on the paper is finer than the pen.
             lines.push_back(sheets::simplified(_chaikin_smooth(line, 1), 0.05 * layout->metres_per_mm()));
-        plan.smoothed.push_back(std::move(lines));
+        smoothed.push_back(std::move(lines));
     }
+    sheets::share_points(share, scene, options.view, *layout);
+    if (!labels) {
+        placed = placing.get();
+        labels = &placed;
+    }
+    tin.get();
+    SheetPlan plan{scene, options, *labels, symbol_scale_factor(options.survey_scale), {}, std::move(smoothed), {}};
     plan.gapped = cut_contours_under_labels(plan.smoothed, *labels);
-    plan.share = sheets::share_out(scene, options.view, *layout, plan.smoothed, plan.gapped);
+    sheets::share_runs(share, scene, options.view, *layout, plan.smoothed, plan.gapped);
+    plan.share = std::move(share);
 
     pdf::SheetTexts texts;
     texts.project_name = options.project_name;
