@@ -7,7 +7,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <unordered_map>
 #include <cstdio>
 #include <filesystem>
 
@@ -73,52 +78,75 @@ void BM_ExportObj_1MVertices_2MFaces(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportObj_1MVertices_2MFaces)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A real as the OBJ writer writes it, with std::to_chars alone: the shortest
+// round-trip text, fixed with a fraction from 1e-4 up to 1e16, with an
+// exponent outside (100.0, 0.25, 1e-05, 1e+16).
+char* floor_real(char* p, double v) {
+    const double a = std::fabs(v);
+    if ((a >= 1e-4 && a < 1e16) || a == 0.0) {
+        char* end = std::to_chars(p, p + 40, v, std::chars_format::fixed).ptr;
+        if (!std::memchr(p, '.', static_cast<size_t>(end - p))) *end++ = '.', *end++ = '0';
+        return end;
+    }
+    return std::to_chars(p, p + 40, v, std::chars_format::scientific).ptr;
+}
+
 // The floor: the same vertex and face lines formatted with std::to_chars
-// (shortest reals, plain integers) straight from arrays that are already
-// numbered, and written to a file; no vertex numbering, no checks.
+// straight from arrays that are already numbered, and written to a file; no
+// vertex numbering, no checks. Its file is compared with the writer's: the
+// same bytes.
 void BM_ExportObj_BareToCharsFloor(benchmark::State& state) {
     const korvel::Scene s = grid_plan(1000);
+    // Numbered beforehand, as the writer numbers them: in order of first use.
+    std::unordered_map<const korvel::Point*, uint32_t> number;
     std::vector<double> xyz;
-    for (const korvel::PointRef& p : s.points) xyz.insert(xyz.end(), {p->east, p->north, p->height});
     std::vector<uint32_t> faces;
-    const int side = 1000;
-    for (int r = 0; r + 1 < side; ++r)
-        for (int c = 0; c + 1 < side; ++c) {
-            const uint32_t a = r * side + c + 1, b = a + 1, d = a + side, e = d + 1;
-            faces.insert(faces.end(), {a, b, e, a, e, d});
+    for (const korvel::TinTriangle& t : s.tin_triangles)
+        for (const korvel::Point* p : {t.a.get(), t.b.get(), t.c.get()}) {
+            auto [it, fresh] = number.try_emplace(p, static_cast<uint32_t>(number.size() + 1));
+            if (fresh) xyz.insert(xyz.end(), {p->east, p->north, p->height});
+            faces.push_back(it->second);
         }
     const fs::path path = target("floor.obj");
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::string buf;
-        buf.reserve(1 << 21);
-        char tmp[32];
+        buf.resize((1 << 20) + 4096);
+        char* const start = buf.data();
+        char* c = start;
         auto flush = [&] {
-            std::fwrite(buf.data(), 1, buf.size(), f);
-            buf.clear();
+            std::fwrite(start, 1, static_cast<size_t>(c - start), f);
+            c = start;
         };
-        buf += "# OBJ exported by Korvel\n";
+        static const char kComment[] = "# OBJ exported by Korvel\n";
+        c = std::copy(kComment, kComment + sizeof kComment - 1, c);
         for (size_t i = 0; i < xyz.size(); i += 3) {
-            buf += "v ";
+            *c++ = 'v';
             for (int k = 0; k < 3; ++k) {
-                auto r = std::to_chars(tmp, tmp + sizeof tmp, xyz[i + k]);
-                buf.append(tmp, static_cast<size_t>(r.ptr - tmp));
-                buf += k < 2 ? ' ' : '\n';
+                *c++ = ' ';
+                c = floor_real(c, xyz[i + k]);
             }
-            if (buf.size() > (1 << 20)) flush();
+            *c++ = '\n';
+            if (c - start > (1 << 20)) flush();
         }
         for (size_t i = 0; i < faces.size(); i += 3) {
-            buf += "f ";
+            *c++ = 'f';
             for (int k = 0; k < 3; ++k) {
-                auto r = std::to_chars(tmp, tmp + sizeof tmp, faces[i + k]);
-                buf.append(tmp, static_cast<size_t>(r.ptr - tmp));
-                buf += k < 2 ? ' ' : '\n';
+                *c++ = ' ';
+                c = std::to_chars(c, c + 12, faces[i + k]).ptr;
             }
-            if (buf.size() > (1 << 20)) flush();
+            *c++ = '\n';
+            if (c - start > (1 << 20)) flush();
         }
         flush();
         std::fclose(f);
     }
+    const fs::path writer = target("writer.obj");
+    if (!korvel::write_obj(s, korvel::ExportOptions{}, writer).empty()) state.SkipWithError("write failed");
+    std::ifstream a(path, std::ios::binary), b(writer, std::ios::binary);
+    const std::string fa{std::istreambuf_iterator<char>(a), {}}, fb{std::istreambuf_iterator<char>(b), {}};
+    if (fa != fb) state.SkipWithError("the floor's file differs from the writer's");
+    fs::remove(writer);
     report_size(state, path);
 }
 BENCHMARK(BM_ExportObj_BareToCharsFloor)->Unit(benchmark::kMillisecond)->Iterations(3);

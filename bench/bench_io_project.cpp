@@ -8,8 +8,11 @@
 
 #include <filesystem>
 
+#include "model/file_replace.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
+#include "surface/surface_geometry.h"
+#include "survey_generator.h"
 
 namespace {
 
@@ -83,6 +86,31 @@ void BM_ProjectWrite1M(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectWrite1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+// The write's floor: as many bytes as that file, from memory (its first
+// 16 MB over and over), through the same temporary file and rename as a
+// save. The kernel's side of the write (page cache) is all it measures.
+void BM_ProjectWriteFloor1M(benchmark::State& state) {
+    const fs::path& src = big_file();
+    const size_t size = fs::file_size(src);
+    std::string block(size_t{16} << 20, '\0');
+    {
+        std::FILE* in = std::fopen(src.c_str(), "rb");
+        block.resize(std::fread(block.data(), 1, block.size(), in));
+        std::fclose(in);
+    }
+    const fs::path f = fs::temp_directory_path() / "korvel_bench_project_write_floor.json";
+    for (auto _ : state) {
+        std::string err = korvel::replace_file(f, [&](std::FILE* out) {
+            for (size_t done = 0; done < size; done += block.size())
+                std::fwrite(block.data(), 1, std::min(block.size(), size - done), out);
+        });
+        if (!err.empty()) state.SkipWithError(err.c_str());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(f)));
+    fs::remove(f);
+}
+BENCHMARK(BM_ProjectWriteFloor1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 void BM_ProjectRead1M(benchmark::State& state) {
     const fs::path& f = big_file();
     for (auto _ : state) {
@@ -96,6 +124,35 @@ void BM_ProjectRead1M(benchmark::State& state) {
     report_memory(state);
 }
 BENCHMARK(BM_ProjectRead1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The 1M-point hilly survey (spatial order) with its convex hull as the one
+// boundary and no TIN: the points and the matching of the hull's points.
+// The file stays in the temporary folder for bench/project_compare.sh.
+const fs::path& points_hull_file() {
+    static const fs::path p = [] {
+        korvel::Scene s;
+        s.points = korvel::survey::generate_hilly_survey(1'000'000, 7, korvel::survey::Order::Spatial);
+        s.completed_contours.push_back(korvel::compute_convex_hull_points(s.points));
+        fs::path f = fs::temp_directory_path() / "korvel_bench_project_points_hull_1m.json";
+        korvel::save_project_file(f, s, header());
+        return f;
+    }();
+    return p;
+}
+
+void BM_ProjectReadPointsHull1M(benchmark::State& state) {
+    const fs::path& f = points_hull_file();
+    for (auto _ : state) {
+        korvel::ProjectFileData d;
+        auto r = korvel::read_project_file(f, d);
+        if (!r.ok()) state.SkipWithError(r.error.c_str());
+        if (d.scene.completed_contours.size() != 1) state.SkipWithError("no boundary");
+        benchmark::DoNotOptimize(d.scene.points.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(f)));
+    report_memory(state);
+}
+BENCHMARK(BM_ProjectReadPointsHull1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ProjectSaveOpen100k(benchmark::State& state) {
     static const korvel::Scene s = grid_scene(317);  // 100,489 points, ~200,000 triangles

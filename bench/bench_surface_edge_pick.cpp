@@ -70,6 +70,7 @@ BENCHMARK(BM_EdgePickScan)->Unit(benchmark::kMillisecond);
 void BM_EdgeIndexBuild(benchmark::State& state) {
     const PickSurvey& s = pick_survey();
     for (auto _ : state) benchmark::DoNotOptimize(korvel::TinEdgeIndex(s.triangles));
+    state.counters["bytes"] = static_cast<double>(korvel::TinEdgeIndex(s.triangles).held_bytes());
     counters(state, s);
 }
 BENCHMARK(BM_EdgeIndexBuild)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 #   DXF      korvel vs python3-ezdxf writing the same entities
 #   PDF      korvel vs python3-reportlab drawing the same segments
 #   GeoJSON  korvel vs ogr2ogr converting the same points from CSV
-#   OBJ      korvel vs bare std::to_chars formatting of the same numbers
+#   OBJ      korvel vs a bare std::to_chars writer of the same bytes (checked)
 # Usage (after building korvel_bench): bash bench/export_compare.sh [SCRATCH_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -29,6 +29,7 @@ void BM_PanStep(benchmark::State& state) {
     p.mouse(QEvent::MouseButtonRelease, pos, Qt::MiddleButton, Qt::NoButton);
     p.paint();
     p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.canvas->end_view_preview();   // as the event loop would
     p.report(state);
 }
 BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
@@ -50,6 +51,7 @@ void BM_PanRelease(benchmark::State& state) {
         p.paint();
     }
     p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.canvas->end_view_preview();   // as the event loop would
     p.report(state);
 }
 BENCHMARK(BM_PanRelease)->Unit(benchmark::kMillisecond);
@@ -64,6 +66,7 @@ void BM_PanStepRepaintingEverything(benchmark::State& state) {
         p.paint();
     }
     p.canvas->fit_to_content();  // the view as the other benchmarks of the plan expect it
+    p.canvas->end_view_preview();   // as the event loop would
     p.report(state);
 }
 BENCHMARK(BM_PanStepRepaintingEverything)->Unit(benchmark::kMillisecond);

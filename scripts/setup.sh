@@ -15,6 +15,7 @@ PKGS=(
   gdal-bin qpdf poppler-utils assimp-utils python3-reportlab
   clang libclang-rt-14-dev
   dpkg-dev lintian desktop-file-utils appstream
+  libsimdjson-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

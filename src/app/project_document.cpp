@@ -23,8 +23,17 @@ ProjectReadResult open_project_document(const std::filesystem::path& path, Proje
         if (s.cursor_size) doc.settings.cursor_size = *s.cursor_size;
         if (s.language) doc.settings.language = *s.language;
     }
+    const bool started = data.started;
     apply_project_file_data(std::move(data), doc.scene, doc.project);
+    if (started) doc.project.project_folder = opened_project_folder(path);
     return r;
+}
+
+std::string opened_project_folder(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    return full.lexically_normal().parent_path().string();
 }
 
 std::string save_project_document(const std::filesystem::path& path, ProjectDocument& doc,

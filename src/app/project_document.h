@@ -31,8 +31,15 @@ struct ProjectDocument {
 };
 
 // Reads the file as Open does (the settings member, when present, replaces
-// those in `doc.settings` key by key). Not JSON: `doc` is unchanged.
+// those in `doc.settings` key by key; the project folder becomes the file's
+// own folder, see opened_project_folder). Not JSON: `doc` is unchanged.
 ProjectReadResult open_project_document(const std::filesystem::path& path, ProjectDocument& doc);
+
+// The project folder after opening the file at `path`: the folder the file
+// lies in (absolute), whatever its `folder` member says, so that a project
+// copied or moved elsewhere is saved where it was opened. The name stays
+// the stored one.
+std::string opened_project_folder(const std::filesystem::path& path);
 
 // Computes the contours when the TIN has none (as Save does), then writes
 // the file atomically. An empty timestamp takes the local clock. Returns an

@@ -5,6 +5,7 @@
 
 #include "batch/batch_commands.h"
 #include "export/plan_sheet.h"
+#include "model/file_errors.h"
 
 namespace korvel::batch {
 
@@ -29,7 +30,7 @@ bool accepts(const std::string& command, const std::string& option) {
     if (option == "--help" || option == "-h" || option == "--lang") return true;
     if (command == "import")
         return option == "-o" || option == "--name" || option == "--scale" || option == "--interval" ||
-               option == "--index-step" || is_column_option(option);
+               option == "--index-step" || option == "--force" || is_column_option(option);
     if (command == "boundary") return option == "-o" || option == "--hull";
     if (command == "tin") return option == "-o";
     if (command == "volume") return option == "--level" || option == "--boundary";
@@ -92,10 +93,11 @@ bool take_column_option(const std::string& option, const std::string& v, ColumnI
 std::string usage_text(const std::string& command) {
     if (command == "import")
         return "usage: korvel-batch import FILE -o PROJECT.json [--name NAME] [--scale N] [--interval M] "
-               "[--index-step M] [--lang ru|en|zh]\n"
+               "[--index-step M] [--force] [--lang ru|en|zh]\n"
                "  Reads points from a text file (name, north, east, height [, annotation]: the northing comes\n"
                "  first) or from the POINT entities of a DXF drawing (by the .dxf extension) and writes a new\n"
                "  project. The name defaults to the output file's base name; the folder is its folder.\n"
+               "  An existing PROJECT.json is replaced only with --force.\n"
                "       korvel-batch import FILE -o PROJECT.json --columns ORDER [--separator ';'|','|tab|blank]\n"
                "                    [--decimal-comma] [--skip N] [--encoding utf-8|cp1251] [other options as above]\n"
                "  Reads a text file of any column order: ORDER is PNEZD, PENZD, PNEZ, PENZ, NEZ, ENZ or any\n"
@@ -174,6 +176,10 @@ std::optional<Request> parse_arguments(const std::vector<std::string>& args, std
             }
             if (a == "--hull") {
                 r.hull = true;
+                continue;
+            }
+            if (a == "--force") {
+                r.force = true;
                 continue;
             }
             if (a == "--landscape") {
@@ -314,7 +320,9 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << usage_text(request->command);
         return 0;
     }
+    set_message_language(request->lang);
     try {
+        if (const int status = check_outputs(*request, err); status != 0) return status;
         if (request->command == "import") return run_import(*request, out, err);
         if (request->command == "boundary") return run_boundary(*request, out, err);
         if (request->command == "tin") return run_tin(*request, out, err);

@@ -31,6 +31,7 @@ struct Request {
     std::optional<std::string> level;
     std::optional<std::size_t> boundary;
     bool hull = false;
+    bool force = false;  // import: replace an existing output
     bool help = false;
     Language lang = Language::Russian;
 };

@@ -1,5 +1,6 @@
 #include "batch/batch_commands.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "app/project_document.h"
 #include "batch/batch_progress.h"
 #include "batch/batch_project.h"
+#include "model/file_errors.h"
 #include "model/load_points_command.h"
 #include "model/point.h"
 #include "surface/surface_actions.h"
@@ -28,6 +30,76 @@ bool is_large_file(const std::string& path) {
 int missing_file(const std::string& path, std::ostream& err) {
     err << "korvel-batch: no such file: " << path << "\n";
     return 1;
+}
+
+int check_input(const std::string& path, std::ostream& err) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec && ec.value() != ENOENT) {
+        err << "korvel-batch: " << file_error_text(path, ec.value()) << "\n";
+        return 1;
+    }
+    return fs::exists(st) ? 0 : missing_file(path, err);
+}
+
+namespace {
+
+// The same file: one inode (also through links), or one canonical path for
+// files that do not exist yet.
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec) return true;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    if (ec) return false;
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && ca == cb;
+}
+
+}  // namespace
+
+int check_outputs(const Request& r, std::ostream& err) {
+    std::vector<std::string> outputs;
+    if (r.command == "import" && r.output) outputs.push_back(*r.output);
+    if (r.command == "export")
+        for (const auto* t : {&r.dxf, &r.pdf, &r.geojson, &r.obj})
+            if (*t) outputs.push_back(**t);
+    if (r.command == "plan" && r.pdf) outputs.push_back(*r.pdf);
+    const Language lang = r.lang;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& o = outputs[i];
+        if (same_file(o, r.input)) {
+            err << "korvel-batch: "
+                << Tr3{"«" + o + "» — это тот же файл, что и входной «" + r.input + "»; ничего не записано",
+                       "'" + o + "' is the same file as the input '" + r.input + "'; nothing written",
+                       "「" + o + "」與輸入檔「" + r.input + "」是同一個檔案；未寫入任何內容"}
+                       .in(lang)
+                << "\n";
+            return 2;
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (same_file(o, outputs[j])) {
+                err << "korvel-batch: "
+                    << Tr3{"«" + o + "» и «" + outputs[j] + "» — один и тот же файл; ничего не записано",
+                           "'" + o + "' and '" + outputs[j] + "' are the same file; nothing written",
+                           "「" + o + "」與「" + outputs[j] + "」是同一個檔案；未寫入任何內容"}
+                           .in(lang)
+                    << "\n";
+                return 2;
+            }
+    }
+    if (r.command == "import" && r.output && !r.force) {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(*r.output, ec))) {
+            err << "korvel-batch: "
+                << Tr3{"«" + *r.output + "» уже существует; чтобы заменить его, добавьте --force",
+                       "'" + *r.output + "' already exists; add --force to replace it",
+                       "「" + *r.output + "」已存在；如要取代請加上 --force"}
+                       .in(lang)
+                << "\n";
+            return 2;
+        }
+    }
+    return 0;
 }
 
 namespace {
@@ -62,13 +134,13 @@ bool take_property(const std::optional<std::string>& given, std::string& field, 
 }  // namespace
 
 int run_import(const Request& r, std::ostream& out, std::ostream& err) {
-    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    if (const int status = check_input(r.input, err); status != 0) return status;
     Progress progress(err, is_large_file(r.input));
 
     ProjectState project;
     fs::path target = fs::absolute(*r.output);
     project.project_name = r.name ? *r.name : target.stem().string();
-    project.project_folder = target.parent_path().string();
+    project.project_folder = opened_project_folder(target);
     const Language lang = r.lang;
     {
         std::string trimmed = project.project_name;
@@ -145,11 +217,13 @@ struct StepOutcome {
 // without -o). Nothing is written when any of it fails.
 template <class Plan>
 int run_project_step(const Request& r, const std::string& what, Plan plan, std::ostream& out, std::ostream& err) {
-    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    if (const int status = check_input(r.input, err); status != 0) return status;
     Progress progress(err, is_large_file(r.input));
     progress.step("reading " + r.input);
     BatchProject p;
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
+    // Written elsewhere, the project belongs to the folder it is written to.
+    if (r.output) p.project().project_folder = opened_project_folder(*r.output);
 
     progress.step(what);
     StepOutcome step = plan(p);
@@ -199,7 +273,7 @@ int run_tin(const Request& r, std::ostream& out, std::ostream& err) {
 }
 
 int run_info(const Request& r, std::ostream& out, std::ostream& err) {
-    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    if (const int status = check_input(r.input, err); status != 0) return status;
     BatchProject p;
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
     out << project_info_text(p.scene(), p.project());

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace korvel::batch {
 
 int run_plan(const Request& r, std::ostream& out, std::ostream& err) {
-    if (!fs::exists(r.input)) return missing_file(r.input, err);
+    if (const int status = check_input(r.input, err); status != 0) return status;
     Progress progress(err, is_large_file(r.input));
     progress.step("reading " + r.input);
     BatchProject p;

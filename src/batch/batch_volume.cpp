@@ -9,7 +9,7 @@
 namespace korvel::batch {
 
 int run_volume(const Request& r, std::ostream& out, std::ostream& err) {
-    if (!std::filesystem::exists(r.input)) return missing_file(r.input, err);
+    if (const int status = check_input(r.input, err); status != 0) return status;
     BatchProject p;
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
     const VolumePlan plan = plan_volume(p.scene(), r.level.value_or(""), r.boundary);

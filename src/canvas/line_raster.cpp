@@ -90,6 +90,9 @@ Hairline::Hairline(const PixelBuffer& target, std::uint32_t premultiplied_colour
     }
     xmin_ = -1.0, ymin_ = -1.0;
     xmax_ = target.width + 1.0, ymax_ = target.height + 1.0;
+    row0_ = target.first_row();
+    rows_ = std::max(0, target.end_row() - row0_);
+    whole_ = row0_ == 0 && rows_ == target.height;
 }
 
 void Hairline::line(Vec2 a, Vec2 b) {
@@ -115,6 +118,18 @@ void Hairline::stroke(const Path& path) {
         Vec2 p = e[i].to;
         for (std::size_t k = i + 1; k < end; ++k) {
             if (!closed && k + 1 == end) caps |= cap_end;
+            if (!whole_) {
+                // A piece lies within its control points: one that stays
+                // two pixels clear of the band writes nothing in it.
+                double y0 = std::min(p.y, e[k].to.y), y1 = std::max(p.y, e[k].to.y);
+                if (e[k].kind == PathElement::cubic)
+                    y0 = std::min({y0, e[k].c1.y, e[k].c2.y}), y1 = std::max({y1, e[k].c1.y, e[k].c2.y});
+                if (!(y1 + 2.0 >= row0_ && y0 - 2.0 < row0_ + rows_)) {
+                    p = e[k].to;
+                    caps = no_caps;
+                    continue;
+                }
+            }
             if (e[k].kind == PathElement::cubic)
                 cubic(p, e[k].c1, e[k].c2, e[k].to, caps, 6);
             else
@@ -177,13 +192,15 @@ bool Hairline::clip(double& x1, double& y1, double& x2, double& y2) const {
 
 void Hairline::segment(double x1, double y1, double x2, double y2, int caps) {
     if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))) return;
+    // The rows a line writes lie within a pixel and a half of its ends.
+    if (!whole_ && !(std::max(y1, y2) + 2.0 >= row0_ && std::min(y1, y2) - 2.0 < row0_ + rows_)) return;
     if (!clip(x1, y1, x2, y2)) return;
     const int ax = static_cast<int>(x1 * 64.0), ay = static_cast<int>(y1 * 64.0);
     const int bx = static_cast<int>(x2 * 64.0), by = static_cast<int>(y2 * 64.0);
     const int dx = bx - ax, dy = by - ay;
     // Lines two pixels or more inside the target need no check per pixel.
-    const bool inside = std::min(x1, x2) >= 3.0 && std::max(x1, x2) <= target_.width - 4.0 && std::min(y1, y2) >= 3.0 &&
-                        std::max(y1, y2) <= target_.height - 4.0;
+    const bool inside = std::min(x1, x2) >= 3.0 && std::max(x1, x2) <= target_.width - 4.0 &&
+                        std::min(y1, y2) >= row0_ + 3.0 && std::max(y1, y2) <= row0_ + rows_ - 4.0;
     if (std::abs(dx) < std::abs(dy)) {
         if (inside)
             walk<true, false>(ay, ax, by, bx, fixed_div(dx, dy), caps);
@@ -345,7 +362,7 @@ void flatten_cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double tolerance, std::ve
 }
 
 WideStroke::WideStroke(const PixelBuffer& target, CoverageMask& mask, double half_width)
-    : target_(target), mask_(mask), r_(half_width) {
+    : target_(target), mask_(mask), r_(half_width), row0_(target.first_row()), row1_(target.end_row()) {
     if (mask_.width() != target.width || mask_.height() != target.height) mask_.reset(target.width, target.height);
 }
 
@@ -358,16 +375,26 @@ void WideStroke::add_path(const Path& path) {
     const auto& e = path.elements();
     std::size_t i = 0;
     while (i < e.size()) {
-        flat_.clear();
-        flat_.push_back(e[i].to);
+        // Each piece on its own: the union of the pieces is that of the
+        // whole flattened subpath; a piece that cannot reach the rows
+        // written is left out.
+        Vec2 from = e[i].to;
         std::size_t k = i + 1;
         for (; k < e.size() && e[k].kind != PathElement::move; ++k) {
+            double y0 = std::min(from.y, e[k].to.y), y1 = std::max(from.y, e[k].to.y);
             if (e[k].kind == PathElement::cubic)
-                flatten_cubic(flat_.back(), e[k].c1, e[k].c2, e[k].to, 0.1, flat_);
-            else
-                flat_.push_back(e[k].to);
+                y0 = std::min({y0, e[k].c1.y, e[k].c2.y}), y1 = std::max({y1, e[k].c1.y, e[k].c2.y});
+            if (reaches(y0, y1)) {
+                flat_.clear();
+                flat_.push_back(from);
+                if (e[k].kind == PathElement::cubic)
+                    flatten_cubic(from, e[k].c1, e[k].c2, e[k].to, 0.1, flat_);
+                else
+                    flat_.push_back(e[k].to);
+                add_polyline(flat_.data(), flat_.size());
+            }
+            from = e[k].to;
         }
-        if (flat_.size() > 1) add_polyline(flat_.data(), flat_.size());
         i = k;
     }
 }
@@ -385,8 +412,9 @@ void WideStroke::segment(Vec2 a, Vec2 b) {
     const double ylo = std::min(a.y, b.y) - reach, yhi = std::max(a.y, b.y) + reach;
     if (yhi < 0 || ylo > target_.height || std::max(a.x, b.x) + reach < 0 || std::min(a.x, b.x) - reach > target_.width)
         return;
-    const int j0 = std::max(0, static_cast<int>(std::ceil(ylo - 0.5)));
-    const int j1 = std::min(target_.height - 1, static_cast<int>(std::floor(yhi - 0.5)));
+    if (yhi < row0_ || ylo > row1_) return;
+    const int j0 = std::max(row0_, static_cast<int>(std::ceil(ylo - 0.5)));
+    const int j1 = std::min(row1_ - 1, static_cast<int>(std::floor(yhi - 0.5)));
     const double reach2 = reach * reach, full = r - kHalfDiagonal, full2 = full > 0 ? full * full : -1.0;
     const double inv_dy = std::abs(dy) > 1e-12 ? 1.0 / dy : 0.0;
     const DiscTable& disc = DiscTable::of(r);

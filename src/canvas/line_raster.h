@@ -27,11 +27,23 @@ struct Vec2 {
 };
 
 // A block of premultiplied pixels, `stride` pixels from one row to the next.
+// A drawer writes only rows row_begin … row_end − 1 (a band of the image
+// painted by one thread); everything else about the drawing, clipping
+// included, is as for the whole block, so the band's pixels are those that
+// drawing into the whole block gives.
 struct PixelBuffer {
     std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     std::ptrdiff_t stride = 0;
+    int row_begin = 0, row_end = 1 << 30;
     std::uint32_t* row(int y) const { return pixels + y * stride; }
+    int first_row() const { return row_begin < 0 ? 0 : row_begin; }
+    int end_row() const { return row_end < height ? row_end : height; }
+    PixelBuffer band(int begin, int end) const {
+        PixelBuffer b = *this;
+        b.row_begin = begin, b.row_end = end;
+        return b;
+    }
 };
 
 // x · a / 255 on each of the four channels, rounded as Qt's raster engine.
@@ -116,7 +128,7 @@ private:
     template <bool checked>
     void plot(int x, int y, std::uint32_t coverage) {
         if (checked && !(static_cast<unsigned>(x) < static_cast<unsigned>(target_.width) &&
-                         static_cast<unsigned>(y) < static_cast<unsigned>(target_.height)))
+                         static_cast<unsigned>(y - row0_) < static_cast<unsigned>(rows_)))
             return;
         std::uint32_t& d = target_.row(y)[x];
         const std::uint32_t c = at_coverage_[coverage];
@@ -132,6 +144,8 @@ private:
     std::uint32_t at_coverage_[256];    // the colour at each coverage
     std::uint64_t keep4_[256];          // 255 − its alpha, in four 16-bit lanes
     double xmin_, xmax_, ymin_, ymax_;  // lines are cut to one pixel around the target
+    int row0_, rows_;                   // the rows written: row0_ … row0_ + rows_ − 1
+    bool whole_;                        // every row of the target
 };
 
 // Coverage of one colour (0…255 a pixel) gathered before it is composited;
@@ -174,8 +188,10 @@ public:
 
 private:
     void segment(Vec2 a, Vec2 b);
+    bool reaches(double y0, double y1) const { return y1 + r_ + 2.0 >= row0_ && y0 - r_ - 2.0 < row1_; }
     PixelBuffer target_;
     CoverageMask& mask_;
+    int row0_, row1_;  // rows written: row0_ … row1_ − 1
     double r_;
     std::vector<Vec2> flat_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace korvel::dxf {
 
@@ -58,7 +59,7 @@ void header(Groups& g, const Extent& e, uint64_t seed) {
     g(0, "SECTION")(2, "HEADER");
     g(9, "$ACADVER")(1, "AC1024");
     g(9, "$ACADMAINTVER").i(70, 6);
-    g(9, "$DWGCODEPAGE")(3, "ANSI_1252");
+    g(9, "$DWGCODEPAGE")(3, "ANSI_65001");  // UTF-8: what GDAL needs to read the text as it is
     g(9, "$INSBASE").point(10, 0.0, 0.0, 0.0);
     g(9, "$EXTMIN").point(10, e.minx, e.miny, 0.0);
     g(9, "$EXTMAX").point(10, e.maxx, e.maxy, 0.0);
@@ -134,9 +135,11 @@ void tables(Groups& g, const Extent& e) {
         layer(kFirstLayer + 1 + i, kLayers[i].name, kLayers[i].color, kLayers[i].lineweight);
     g(0, "ENDTAB");
 
-    table_head(g, "STYLE", kStyleTable, 1);
-    record_head(g, "STYLE", kStyleStandard, kStyleTable, "AcDbTextStyleTableRecord");
-    g(2, "Standard").i(70, 0).num(40, 0.0).num(41, 1.0).num(50, 0.0).i(71, 0).num(42, 2.5)(3, "arial.ttf")(4, "");
+    table_head(g, "STYLE", kStyleTable, 2);
+    for (const auto& [handle, name] : {std::pair{kStyleStandard, "Standard"}, std::pair{kStyleLabels, kLabelStyleName}}) {
+        record_head(g, "STYLE", handle, kStyleTable, "AcDbTextStyleTableRecord");
+        g(2, name).i(70, 0).num(40, 0.0).num(41, 1.0).num(50, 0.0).i(71, 0).num(42, 2.5)(3, "arial.ttf")(4, "");
+    }
     g(0, "ENDTAB");
 
     table_head(g, "VIEW", kViewTable, 0);

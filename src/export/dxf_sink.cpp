@@ -19,7 +19,9 @@ namespace {
 // (^J for a line feed), a caret itself as "^ ", at most 250 bytes (CAD
 // programs refuse longer single-line texts), cut on a character boundary.
 void put_text_value(std::string& buf, std::string_view raw, std::string& scratch) {
-    std::string_view s = valid_utf8(raw, scratch);
+    // Each byte gives at least one, so no more than this is read of a text
+    // of any length (never copied whole when it is not valid UTF-8).
+    std::string_view s = valid_utf8(raw.substr(0, 260), scratch);
     size_t written = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -129,6 +131,8 @@ void Sink::text(const Style& s, double x, double y, double z, double height, std
     real(40, height);
     out_->put("1\n");
     put_text_value(out_->buffer(), value, scratch_);
+    out_->put("\n7\n");
+    out_->put(kLabelStyleName);
     out_->put("\n100\nAcDbText\n");
 }
 

@@ -47,8 +47,16 @@ enum FixedHandle : uint64_t {
     kAppidAcad,
     kDimstyleStandard,
     kFirstLayer,  // layer "0", then the plan's layers in table order
-    kFirstEntityHandle = 0x40
+    kFirstEntityHandle = 0x40,
+    kStyleLabels = kFirstEntityHandle - 1,  // after the layers, whatever their number
 };
+
+// The text style of every TEXT entity. LibreCAD takes a text's style name
+// for the name of one of its own stroke fonts (and the standard one, with
+// Latin letters only, for a name it has not), whatever font the style names;
+// "azomix" is its font with Cyrillic and Chinese letters. For every other
+// reader it is a style like Standard, on the same font file.
+inline constexpr const char* kLabelStyleName = "azomix";
 
 // Colour, linetype and lineweight of one entity; unset members are BYLAYER.
 struct Style {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "model/file_errors.h"
 #include "model/file_replace.h"
 #include "model/io/json_stream_writer.h"
 #include "model/io/number_format.h"
@@ -172,8 +173,18 @@ void TextSink::integer(long long v) {
 void TextSink::flush() {
     if (buf_.empty()) return;
     if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw std::runtime_error(std::strerror(errno ? errno : EIO));
+        throw_write_error(errno);
     buf_.clear();
+}
+
+void TextSink::write(std::string_view text) {
+    flush();
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw_write_error(errno);
+}
+
+void TextSink::put_long(std::string_view s) {
+    flush();
+    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) throw_write_error(errno);
 }
 
 std::string write_export_file(const std::filesystem::path& path, const std::function<void(TextSink&)>& produce) {
@@ -182,7 +193,9 @@ std::string write_export_file(const std::filesystem::path& path, const std::func
             TextSink sink(f);
             produce(sink);
             sink.flush();
-            if (std::fflush(f) != 0) throw std::runtime_error(std::strerror(errno ? errno : EIO));
+            if (std::fflush(f) != 0) throw_write_error(errno);
+        } catch (const FileWriteError&) {
+            throw;  // replace_file names the file
         } catch (const std::exception& e) {
             throw std::runtime_error(path.string() + ": " + e.what());
         }

@@ -49,12 +49,19 @@ class TextSink {
 public:
     explicit TextSink(std::FILE* file) : file_(file) { buf_.reserve(kChunk + 4096); }
     std::string& buffer() { return buf_; }
-    void put(std::string_view s) { buf_.append(s.data(), s.size()); }
+    // A long text (a label of megabytes) goes straight to the file, after
+    // what is buffered, instead of into the buffer.
+    void put(std::string_view s) {
+        if (s.size() >= kChunk) return put_long(s);
+        buf_.append(s.data(), s.size());
+    }
     void put(char c) { buf_.push_back(c); }
     // Shortest round-trip real with a fraction (1000.0, 0.25, 1e-05); throws
     // for a value that is not finite.
     void real(double v);
     void integer(long long v);
+    // What is buffered, then `text`, straight to the file.
+    void write(std::string_view text);
     // Call between records: writes the buffer out once it is full.
     void maybe_flush() {
         if (buf_.size() >= kChunk) flush();
@@ -62,6 +69,7 @@ public:
     void flush();
 
 private:
+    void put_long(std::string_view s);
     static constexpr size_t kChunk = 1u << 20;
     std::FILE* file_;
     std::string buf_;
@@ -81,5 +89,21 @@ namespace korvel {
 // `text` when it is valid UTF-8, else a copy with every invalid byte
 // replaced by U+FFFD, so that no writer emits a broken character.
 std::string_view valid_utf8(std::string_view text, std::string& scratch);
+
+// Calls `f` with the pieces of `text`, each of about `piece` bytes, cut
+// only before a byte that starts a character, and each made valid UTF-8 as
+// valid_utf8 does: together the same text as valid_utf8 of the whole, without
+// a copy of the whole. Stops early when `f` returns false.
+template <class F>
+void for_each_utf8_piece(std::string_view text, size_t piece, F f) {
+    std::string scratch;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.size() - at <= piece ? text.size() : at + piece;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        if (!f(valid_utf8(text.substr(at, end - at), scratch))) return;
+        at = end;
+    }
+}
 
 }  // namespace korvel

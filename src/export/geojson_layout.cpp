@@ -61,9 +61,17 @@ void FeatureWriter::point(const Pos& p, std::initializer_list<Prop> props) {
 }
 
 void FeatureWriter::string_value(std::string_view raw) {
-    std::string scratch;
-    std::string_view s = valid_utf8(raw, scratch);
     out_.put('"');
+    // In pieces, so that a text of megabytes is never copied whole.
+    for_each_utf8_piece(raw, 1u << 16, [&](std::string_view s) {
+        escaped(s);
+        out_.maybe_flush();
+        return true;
+    });
+    out_.put('"');
+}
+
+void FeatureWriter::escaped(std::string_view s) {
     size_t run = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -100,7 +108,6 @@ void FeatureWriter::string_value(std::string_view raw) {
         }
     }
     out_.put(s.substr(run));
-    out_.put('"');
 }
 
 void FeatureWriter::close_feature(std::initializer_list<Prop> props) {

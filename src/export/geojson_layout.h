@@ -70,6 +70,7 @@ private:
     void close_array(int depth, bool empty);
     void position(const Pos& p, int depth, bool first);
     void string_value(std::string_view s);
+    void escaped(std::string_view valid);  // the escaped text of valid UTF-8, without quotes
     void indent(int depth) { out_.put(std::string_view(kSpaces, static_cast<size_t>(depth))); }
 
     static constexpr const char* kSpaces = "                                ";

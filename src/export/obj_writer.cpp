@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <vector>
+#include <algorithm>
 
 #include "export/export_support.h"
+#include "model/ordered_chunks.h"
 
 namespace korvel {
 
@@ -64,6 +66,38 @@ private:
     std::vector<Slot> slots_;
     std::vector<const Point*> points_;
 };
+
+// The same numbering through a table indexed by the point's address, for
+// corners whose addresses (all 16-byte aligned) lie in a range of at most
+// `limit` slots: one look-up in a table read almost in order, no probing.
+// Empty when the addresses do not qualify.
+std::vector<uint32_t> number_by_address(const std::vector<TinTriangle>& tris, size_t limit,
+                                        std::vector<const Point*>& points) {
+    uintptr_t lo = UINTPTR_MAX, hi = 0, low_bits = 0;
+    for (const TinTriangle& t : tris) {
+        if (!t.a || !t.b || !t.c) continue;
+        for (const Point* p : {t.a.get(), t.b.get(), t.c.get()}) {
+            const auto v = reinterpret_cast<uintptr_t>(p);
+            lo = std::min(lo, v), hi = std::max(hi, v), low_bits |= v;
+        }
+    }
+    if (lo > hi || (low_bits & 15) != 0 || (hi - lo) / 16 >= limit) return {};
+    std::vector<uint32_t> slot((hi - lo) / 16 + 1, 0);
+    std::vector<uint32_t> faces;
+    faces.reserve(3 * tris.size());
+    for (const TinTriangle& t : tris) {
+        if (!t.a || !t.b || !t.c) continue;
+        for (const Point* p : {t.a.get(), t.b.get(), t.c.get()}) {
+            uint32_t& n = slot[(reinterpret_cast<uintptr_t>(p) - lo) / 16];
+            if (!n) {
+                points.push_back(p);
+                n = static_cast<uint32_t>(points.size());
+            }
+            faces.push_back(n);
+        }
+    }
+    return faces;
+}
 
 uint64_t bits(double v) { return std::bit_cast<uint64_t>(v + 0.0); }  // -0.0 and 0.0 alike
 
@@ -126,50 +160,72 @@ std::string write_obj(const Scene& scene, const ExportOptions& options, const st
     std::string problem = non_finite_problem(scene, parts, options.language);
     if (!problem.empty()) return problem;
 
-    PointNumbers numbers(scene.tin_triangles.size() / 2 + 16);
-    std::vector<uint32_t> faces;
-    faces.reserve(scene.tin_triangles.size() * 3);
-    for (const TinTriangle& t : scene.tin_triangles) {
-        if (!t.a || !t.b || !t.c) continue;
-        faces.push_back(numbers.number(t.a.get()));
-        faces.push_back(numbers.number(t.b.get()));
-        faces.push_back(numbers.number(t.c.get()));
+    // The corners' points numbered in order of first use, then merged by
+    // their exact triple.
+    const std::vector<TinTriangle>& tris = scene.tin_triangles;
+    std::vector<const Point*> used;
+    std::vector<uint32_t> faces = number_by_address(tris, 16 * (tris.size() / 2) + (1 << 20), used);
+    if (faces.empty()) {
+        used.clear();
+        PointNumbers numbers(tris.size() / 2 + 16);
+        faces.reserve(tris.size() * 3);
+        for (const TinTriangle& t : tris) {
+            if (!t.a || !t.b || !t.c) continue;
+            faces.push_back(numbers.number(t.a.get()));
+            faces.push_back(numbers.number(t.b.get()));
+            faces.push_back(numbers.number(t.c.get()));
+        }
+        used = numbers.points();
     }
     std::vector<uint32_t> vertex;
     std::vector<const Point*> vertices;
-    vertices.reserve(numbers.points().size());
-    merge_triples(numbers.points(), vertex, vertices);
-    for (uint32_t& f : faces) f = vertex[f - 1];
+    vertices.reserve(used.size());
+    merge_triples(used, vertex, vertices);
 
     return write_export_file(path, [&](TextSink& out) {
         out.put("# OBJ exported by Korvel\n");
-        char line[3 * kMaxRealChars + 8];
-        for (const Point* p : vertices) {
-            for (double v : {p->east, p->north, p->height})
-                if (!std::isfinite(v)) throw_non_finite();
-            char* c = line;
-            *c++ = 'v';
-            *c++ = ' ';
-            c = write_export_real(c, p->east);
-            *c++ = ' ';
-            c = write_export_real(c, p->north);
-            *c++ = ' ';
-            c = write_export_real(c, p->height);
-            *c++ = '\n';
-            out.put(std::string_view(line, static_cast<size_t>(c - line)));
-            out.maybe_flush();
-        }
-        for (size_t i = 0; i < faces.size(); i += 3) {
-            char* c = line;
-            *c++ = 'f';
-            for (int k = 0; k < 3; ++k) {
-                *c++ = ' ';
-                c = std::to_chars(c, c + 12, faces[i + k]).ptr;
+        // The lines are formatted in chunks on several threads and written
+        // in order: the same bytes as one thread would give.
+        constexpr size_t kVerticesPerChunk = 1 << 15, kFacesPerChunk = 1 << 16;
+        const size_t vertex_chunks = (vertices.size() + kVerticesPerChunk - 1) / kVerticesPerChunk;
+        const size_t face_count = faces.size() / 3;
+        const size_t face_chunks = (face_count + kFacesPerChunk - 1) / kFacesPerChunk;
+        auto format = [&](size_t chunk, std::string& text) {
+            if (chunk < vertex_chunks) {
+                const size_t from = chunk * kVerticesPerChunk, to = std::min(vertices.size(), from + kVerticesPerChunk);
+                text.resize((to - from) * (3 * kMaxRealChars + 8));
+                char* c = text.data();
+                for (size_t i = from; i < to; ++i) {
+                    const Point* p = vertices[i];
+                    for (double v : {p->east, p->north, p->height})
+                        if (!std::isfinite(v)) throw_non_finite();
+                    *c++ = 'v';
+                    *c++ = ' ';
+                    c = write_export_real(c, p->east);
+                    *c++ = ' ';
+                    c = write_export_real(c, p->north);
+                    *c++ = ' ';
+                    c = write_export_real(c, p->height);
+                    *c++ = '\n';
+                }
+                text.resize(static_cast<size_t>(c - text.data()));
+                return;
             }
-            *c++ = '\n';
-            out.put(std::string_view(line, static_cast<size_t>(c - line)));
-            out.maybe_flush();
-        }
+            chunk -= vertex_chunks;
+            const size_t from = chunk * kFacesPerChunk, to = std::min(face_count, from + kFacesPerChunk);
+            text.resize((to - from) * 40);
+            char* c = text.data();
+            for (size_t i = from; i < to; ++i) {
+                *c++ = 'f';
+                for (int k = 0; k < 3; ++k) {
+                    *c++ = ' ';
+                    c = std::to_chars(c, c + 12, vertex[faces[3 * i + k] - 1]).ptr;
+                }
+                *c++ = '\n';
+            }
+            text.resize(static_cast<size_t>(c - text.data()));
+        };
+        format_in_order(vertex_chunks + face_chunks, format, [&](const std::string& text) { out.write(text); });
     });
 }
 

@@ -156,6 +156,25 @@ double LabelWriter::advance(std::string_view raw) {
 }
 
 void LabelWriter::draw(double x, double y, std::string_view raw) {
+    if (raw.size() > kPiece) return draw_long(x, y, raw);
+    draw_one(x, y, raw);
+}
+
+// A label longer than a page is wide is set piece by piece from its left
+// end up to the right edge of the page, so that neither its text nor its
+// glyphs are ever held whole.
+void LabelWriter::draw_long(double x, double y, std::string_view raw) {
+    double left, top, right, bottom;
+    cairo_clip_extents(cr_, &left, &top, &right, &bottom);
+    double pen = x;
+    for_each_utf8_piece(raw, kPiece, [&](std::string_view piece) {
+        draw_one(pen, y, piece);
+        pen += advance(piece);
+        return pen <= right;
+    });
+}
+
+void LabelWriter::draw_one(double x, double y, std::string_view raw) {
     if (raw.empty()) return;
     std::string scratch, line;
     std::string_view text = valid_utf8(raw, scratch);

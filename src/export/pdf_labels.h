@@ -36,6 +36,10 @@ public:
     void end_run();
 
 private:
+    // Labels longer than this are drawn in pieces of about this many bytes.
+    static constexpr size_t kPiece = 4096;
+    void draw_long(double x, double y, std::string_view text);
+    void draw_one(double x, double y, std::string_view text);
     bool draw_ascii(double x, double y, std::string_view text);
 
     cairo_t* cr_;

@@ -15,6 +15,7 @@
 #include "export/export_support.h"
 #include "export/pdf_labels.h"
 #include "export/pdf_page.h"
+#include "model/file_errors.h"
 #include "model/file_replace.h"
 #include "symbols/area_patterns.h"
 #include "symbols/symbol_kinds.h"
@@ -425,7 +426,7 @@ std::string write_pdf(const Scene& scene, const ExportOptions& options, const st
             cairo_surface_finish(surface);
             cairo_status_t status = cairo_status(cr);
             if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-            if (target.error) throw std::runtime_error(path.string() + ": " + std::strerror(target.error));
+            if (target.error) throw_write_error(target.error);
             if (status != CAIRO_STATUS_SUCCESS)
                 throw std::runtime_error(path.string() + ": " + cairo_status_to_string(status));
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "model/point.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -51,5 +52,12 @@ std::string Point::to_string() const {
     return name + ": N=" + format_real(north) + ", E=" + format_real(east) + ", H=" + format_real(height) +
            ", Ann=" + annotation;
 }
+
+namespace {
+std::atomic<std::uint64_t> height_changes{0};
+}
+
+std::uint64_t point_height_changes() { return height_changes.load(std::memory_order_relaxed); }
+void note_point_height_change() { height_changes.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // A surveyed point. Points are shared by reference between the point list and
 // every element built on them; identity of the shared object, never equal
 // coordinates, decides whether two references mean the same point.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,13 @@ using PointList = std::vector<PointRef>;
 inline PointRef make_point(std::string name, double north, double east, double height, std::string annotation = {}) {
     return std::make_shared<Point>(std::move(name), north, east, height, std::move(annotation));
 }
+
+// The number of changes made to the heights of existing points (an edit of a
+// point's height and its undo count one each). Data derived from heights,
+// such as the remembered contour levels, compares it to know that no height
+// moved since.
+std::uint64_t point_height_changes();
+void note_point_height_change();
 
 // Reads a whole decimal number (blanks around it allowed) as a double.
 // Returns nothing for text that is not a number. When `finite_only` is set,

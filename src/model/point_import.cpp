@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "model/file_errors.h"
 #include "model/io/text_decoding.h"
 
 namespace korvel {
@@ -177,7 +178,7 @@ PointList parse_points_from_text(std::string_view text, std::ostream& diagnostic
 std::optional<std::string> read_file_bytes(const std::string& path, std::string* error) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        if (error) *error = std::strerror(errno);
+        if (error) *error = file_error_reason(errno);
         return std::nullopt;
     }
     std::string bytes;
@@ -185,7 +186,7 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::string*
     if (fstat(fileno(f), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             std::fclose(f);
-            if (error) *error = std::strerror(EISDIR);
+            if (error) *error = file_error_reason(EISDIR);
             return std::nullopt;
         }
         if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
@@ -197,7 +198,7 @@ std::optional<std::string> read_file_bytes(const std::string& path, std::string*
     int err = errno;
     std::fclose(f);
     if (failed) {
-        if (error) *error = std::strerror(err);
+        if (error) *error = file_error_reason(err);
         return std::nullopt;
     }
     return bytes;

@@ -9,9 +9,12 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
+#include "model/file_errors.h"
 #include "model/io/json_pull_parser.h"
+#include "model/ordered_chunks.h"
 #include "model/project_reader_parts.h"
 
 namespace korvel {
@@ -23,7 +26,8 @@ using Kind = JsonPullParser::Kind;
 
 class Reader {
 public:
-    Reader(ProjectFileData& d, const std::string& folder) : d_(d), folder_(folder) {}
+    Reader(ProjectFileData& d, const std::string& folder, bool parallel)
+        : d_(d), folder_(folder), parallel_(parallel) {}
 
     void document(JsonPullParser& p) {
         if (p.peek_kind() != Kind::Object) {
@@ -50,7 +54,7 @@ public:
             else if (key_ == "settings")
                 settings(p);
             else if (key_ == "locked_edges")
-                guarded(p, "locked_edges", [&] { locked_edges(p); });
+                locked_edges(p);
             else
                 p.skip_value();
         }
@@ -121,7 +125,8 @@ private:
     }
 
     // Pairs of point names; a pair of one name twice is no edge and is
-    // dropped. A malformed entry ends the list there (see guarded).
+    // dropped. A malformed entry fails the reading, as a value of the wrong
+    // kind does anywhere else.
     void locked_edges(JsonPullParser& p) {
         std::set<LockedEdge>& out = d_.scene.locked_edges;
         out.clear();
@@ -277,39 +282,64 @@ private:
     void points(JsonPullParser& p) {
         PointList& pts = d_.scene.points;
         p.begin_array();
+        bool in_parallel = parallel_;
         while (p.next_element()) {
             read_raw_point(p, raw_, key2_, scratch_);
             pts.push_back(make_point(raw_.name, raw_.north, raw_.east, raw_.height, raw_.annotation));
+            if (in_parallel) in_parallel = points_in_parallel(p);
         }
         file_points_ = pts.size();
-        by_name_.reserve(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) by_name_.add(i);
+        by_name_.add_range(0, pts.size());
     }
 
+    // The rings' points are gathered first and matched to the point list
+    // together, once the array is read or its reading fails (the rings
+    // complete by then stay).
     void boundaries(JsonPullParser& p) {
-        BoundaryMatcher matcher(d_.scene.points, file_points_);
-        p.begin_array();
-        while (p.next_element()) {
-            if (!d_.replace_boundaries) {
-                d_.replace_boundaries = true;
-                d_.scene.completed_contours.clear();
-            }
-            Boundary ring;
-            p.begin_object();
-            while (p.next_member(key_)) {
-                if (key_ != "points") {
-                    p.skip_value();
-                    continue;
+        std::vector<std::vector<RawPoint>> rings;
+        auto add_rings = [&] {
+            std::vector<EastNorth> positions;
+            for (const auto& r : rings)
+                for (const RawPoint& rp : r) positions.push_back({rp.east, rp.north});
+            const std::vector<size_t> found = match_boundary_positions(d_.scene.points, file_points_, positions);
+            size_t k = 0;
+            for (const auto& r : rings) {
+                Boundary ring;
+                ring.reserve(r.size());
+                for (const RawPoint& rp : r) {
+                    const size_t f = found[k++];
+                    ring.push_back(f == SIZE_MAX ? new_point(rp) : d_.scene.points[f]);
                 }
-                p.begin_array();
-                while (p.next_element()) {
-                    read_raw_point(p, raw_, key2_, scratch_);
-                    PointRef m = matcher.find(raw_.north, raw_.east);
-                    ring.push_back(m ? m : new_point(raw_));
-                }
+                d_.scene.completed_contours.push_back(std::move(ring));
             }
-            if (!ring.empty()) d_.scene.completed_contours.push_back(std::move(ring));
+        };
+        try {
+            p.begin_array();
+            while (p.next_element()) {
+                if (!d_.replace_boundaries) {
+                    d_.replace_boundaries = true;
+                    d_.scene.completed_contours.clear();
+                }
+                std::vector<RawPoint> ring;
+                p.begin_object();
+                while (p.next_member(key_)) {
+                    if (key_ != "points") {
+                        p.skip_value();
+                        continue;
+                    }
+                    p.begin_array();
+                    while (p.next_element()) {
+                        read_raw_point(p, raw_, key2_, scratch_);
+                        ring.push_back(raw_);
+                    }
+                }
+                if (!ring.empty()) rings.push_back(std::move(ring));
+            }
+        } catch (...) {
+            add_rings();
+            throw;
         }
+        add_rings();
     }
 
     // The first point with the name; with `append`, a new point is made and
@@ -389,6 +419,7 @@ private:
     }
 
     void triangles(JsonPullParser& p) {
+        bool in_parallel = parallel_;
         p.begin_array();
         while (p.next_element()) {
             if (!d_.replace_triangles) {
@@ -407,7 +438,172 @@ private:
             }
             if (!t.a || !t.b || !t.c) throw JsonKindError("a triangle lacks one of point_a, point_b, point_c");
             d_.scene.tin_triangles.push_back(std::move(t));
+            if (in_parallel) in_parallel = triangles_in_parallel(p);
         }
+    }
+
+    // Long lists laid out one element per indented block, as this program
+    // writes them (the points, the triangles), are read by several threads
+    // at once, a window of the file at a time: the window is cut where one
+    // element ends and the next begins at the same indentation, and
+    // read_piece(piece, k) reads piece k as the elements it should hold,
+    // take(k) appends them in order. Where a piece holds anything the
+    // pieces are not meant for (for triangles: an unknown name, a vertex
+    // whose name does not come first, a missing corner; text that is not
+    // JSON, the end of the list), or the cuts did not fall between
+    // elements, nothing of the window is taken and the reading goes on one
+    // element at a time from there, as it always would. Called after an
+    // element was read; false: go on that way to the end of the list.
+    template <class ReadPiece, class Take>
+    bool elements_in_parallel(JsonPullParser& p, ReadPiece&& read_piece, Take&& take) {
+        constexpr size_t kWindow = size_t{16} << 20, kLeast = size_t{1} << 20;
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+        if (threads < 2) return false;
+        for (;;) {
+            const std::string_view text = p.unread_text(kWindow);
+            if (text.size() < kLeast || text[0] != ',' || text[1] != '\n') return false;
+            size_t indent = 0;
+            while (2 + indent < text.size() && text[2 + indent] == ' ') ++indent;
+            if (indent == 0 || 2 + indent >= text.size() || text[2 + indent] != '{') return false;
+            const std::string cut = "},\n" + std::string(indent, ' ') + "{";
+            const size_t first = 2 + indent;  // the first element's '{'
+            const size_t last = text.rfind(cut);
+            if (last == std::string_view::npos || last < first + kLeast) return false;
+            // Pieces: from a '{' to the '}' of a cut, the cuts near equal shares.
+            std::vector<std::pair<size_t, size_t>> pieces;  // [begin, end)
+            size_t begin = first;
+            for (unsigned k = 1; k <= threads; ++k) {
+                const size_t target = first + (last - first) * k / threads;
+                size_t at = k == threads ? last : text.find(cut, std::max(target, begin));
+                if (at == std::string_view::npos || at > last) at = last;
+                if (at < begin) continue;
+                pieces.emplace_back(begin, at + 1);
+                begin = at + cut.size() - 1;
+                if (at == last) break;
+            }
+            struct Lines {
+                bool ok = false;
+                size_t newlines = 0, last_newline = std::string_view::npos;  // within the piece
+            };
+            std::vector<Lines> lines(pieces.size());
+            for_each_chunk(pieces.size(), [&](size_t k) {
+                const std::string_view piece = text.substr(pieces[k].first, pieces[k].second - pieces[k].first);
+                lines[k].ok = read_piece(piece, k);
+                if (!lines[k].ok) return;
+                lines[k].newlines = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\n'));
+                if (const void* nl = memrchr(piece.data(), '\n', piece.size()))
+                    lines[k].last_newline = static_cast<size_t>(static_cast<const char*>(nl) - piece.data());
+            });
+            for (const Lines& l : lines)
+                if (!l.ok) return false;
+            // The window up to the last piece's end: its pieces and the cuts
+            // between them (one line end each, and one before the first).
+            size_t newlines = 1, last_newline = 1;
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                if (k > 0) ++newlines, last_newline = pieces[k - 1].second + 1;
+                newlines += lines[k].newlines;
+                if (lines[k].last_newline != std::string_view::npos) last_newline = pieces[k].first + lines[k].last_newline;
+            }
+            for (size_t k = 0; k < pieces.size(); ++k) take(k);
+            p.consume_text(pieces.back().second, newlines, last_newline);
+        }
+    }
+
+    bool triangles_in_parallel(JsonPullParser& p) {
+        std::vector<std::vector<TinTriangle>> out;
+        auto read = [&](std::string_view piece, size_t k) { return read_triangles_piece(piece, out[k]); };
+        auto take = [&](size_t k) {
+            std::vector<TinTriangle>& all = d_.scene.tin_triangles;
+            all.insert(all.end(), std::make_move_iterator(out[k].begin()), std::make_move_iterator(out[k].end()));
+            std::vector<TinTriangle>().swap(out[k]);
+        };
+        out.resize(8);
+        return elements_in_parallel(p, read, take);
+    }
+
+    bool points_in_parallel(JsonPullParser& p) {
+        std::vector<PointList> out(8);
+        auto read = [&](std::string_view piece, size_t k) {
+            out[k].clear();
+            return read_elements_piece(piece, [&](JsonPullParser& q, Scratch& sc) {
+                read_raw_point(q, sc.raw, sc.key2, sc.text);
+                out[k].push_back(make_point(sc.raw.name, sc.raw.north, sc.raw.east, sc.raw.height, sc.raw.annotation));
+                return true;
+            });
+        };
+        auto take = [&](size_t k) {
+            PointList& all = d_.scene.points;
+            all.insert(all.end(), std::make_move_iterator(out[k].begin()), std::make_move_iterator(out[k].end()));
+            PointList().swap(out[k]);
+        };
+        return elements_in_parallel(p, read, take);
+    }
+
+    // A piece as a JSON array of its elements, each read by element(q, s)
+    // (false: not for this way of reading); false for anything else.
+    template <class Element>
+    static bool read_elements_piece(std::string_view piece, Element&& element) {
+        std::string text;
+        text.reserve(piece.size() + 2);
+        text += '[';
+        text.append(piece);
+        text += ']';
+        try {
+            JsonPullParser q(text);
+            Scratch sc;
+            q.begin_array();
+            while (q.next_element())
+                if (!element(q, sc)) return false;
+            q.finish();
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+
+    // One piece of a window: triangles whose corners are points of the list
+    // by their names, written first.
+    bool read_triangles_piece(std::string_view piece, std::vector<TinTriangle>& out) const {
+        out.clear();
+        // Names found lately in this piece (the corners of neighbouring
+        // triangles are mostly the same points).
+        struct Recent {
+            size_t hash = 0;
+            uint32_t index = 0;  // 1 + the point's index, 0: empty
+        };
+        std::vector<Recent> recent(4096);
+        const PointList& points = d_.scene.points;
+        auto find = [&](const std::string& name) {
+            const size_t h = std::hash<std::string_view>{}(name);
+            Recent& r = recent[(h >> 40) & 4095];
+            if (r.index && r.hash == h && points[r.index - 1]->name == name) return size_t{r.index} - 1;
+            const size_t found = by_name_.find_shared(name, h);
+            if (found != SIZE_MAX) r = {h, static_cast<uint32_t>(found + 1)};
+            return found;
+        };
+        return read_elements_piece(piece, [&](JsonPullParser& q, Scratch& sc) {
+            std::string& key = sc.key;
+            std::string& name = sc.key2;
+            TinTriangle t;
+            q.begin_object();
+            while (q.next_member(key)) {
+                const int slot = key == "point_a" ? 0 : key == "point_b" ? 1 : key == "point_c" ? 2 : -1;
+                if (slot < 0) {
+                    q.skip_value();
+                    continue;
+                }
+                q.begin_object();
+                if (!q.next_member(name) || name != "name" || q.peek_kind() != Kind::String) return false;
+                q.read_string(name);
+                const size_t found = find(name);
+                if (found == SIZE_MAX) return false;
+                q.skip_object_rest();
+                t[slot] = points[found];
+            }
+            if (!t.a || !t.b || !t.c) return false;
+            out.push_back(std::move(t));
+            return true;
+        });
     }
 
     void structural(JsonPullParser& p) {
@@ -477,6 +673,7 @@ private:
 
     ProjectFileData& d_;
     std::string folder_;
+    bool parallel_;
     Scratch s_;
     std::string& key_ = s_.key;
     std::string& key2_ = s_.key2;
@@ -487,9 +684,9 @@ private:
     std::optional<std::unordered_map<std::string_view, std::vector<size_t>>> same_names_;
 };
 
-ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data) {
+ProjectReadResult run(JsonPullParser& p, const std::string& folder, ProjectFileData& data, bool parallel = true) {
     ProjectReadResult result;
-    Reader reader(data, folder);
+    Reader reader(data, folder, parallel);
     try {
         reader.document(p);
         p.finish();
@@ -527,12 +724,12 @@ ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_f
         return run(p, file_folder, data);
     }
     JsonPullParser p(file, chunk_size);
-    return run(p, file_folder, data);
+    return run(p, file_folder, data, false);
 }
 
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {ProjectReadResult::Status::NotJson, path.string() + ": " + std::strerror(errno)};
+    if (!f) return {ProjectReadResult::Status::NotJson, file_error_text(path, errno)};
     ProjectReadResult r = read_project_stream(f, path.parent_path().string(), data);
     std::fclose(f);
     return r;

@@ -14,8 +14,8 @@
 // points of their own. Contour lines and grid nodes are taken as stored.
 // Text that is not JSON (or a non-finite number) changes nothing; a value of
 // the wrong kind stops the reading there, and what was read before it is
-// kept. A failure inside one symbol or area kind, or inside the optional
-// `locked_edges` (pairs of point names), ends that kind only.
+// kept (also in the optional `locked_edges`, pairs of point names). A
+// failure inside one symbol or area kind ends that kind only.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -65,7 +65,9 @@ struct ProjectReadResult {
 ProjectReadResult read_project_file(const std::filesystem::path& path, ProjectFileData& data);
 ProjectReadResult read_project_text(std::string_view text, const std::string& file_folder, ProjectFileData& data);
 // From an open file, read `chunk_size` bytes at a time (0: the usual size);
-// the result is the same for every chunk size.
+// the result is the same for every chunk size. With the usual size, long
+// triangle lists are read by several threads; a size of its own reads them
+// one triangle at a time on this thread (tests compare the two).
 ProjectReadResult read_project_stream(std::FILE* file, const std::string& file_folder, ProjectFileData& data,
                                       size_t chunk_size = 0);
 

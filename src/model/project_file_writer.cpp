@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "model/file_replace.h"
+#include "model/ordered_chunks.h"
 #include "model/io/json_stream_writer.h"
 
 namespace korvel {
@@ -47,6 +48,23 @@ void write_point_list(JsonStreamWriter& w, std::string_view key, const PointList
     w.begin_array();
     for (const auto& p : list) write_point(w, deref(p), form);
     w.end_array();
+}
+
+// The elements of a long array, made in chunks on several threads and
+// taken in order: element(f, i) writes element i into the chunk's writer.
+template <class Element>
+void write_elements_in_chunks(JsonStreamWriter& w, size_t count, size_t per_chunk, Element&& element) {
+    const size_t depth = w.depth();
+    const size_t chunks = (count + per_chunk - 1) / per_chunk;
+    format_in_order(
+        chunks,
+        [&](size_t k, std::string& text) {
+            JsonStreamWriter f = JsonStreamWriter::elements(depth, k == 0);
+            const size_t from = k * per_chunk, to = std::min(count, from + per_chunk);
+            for (size_t i = from; i < to; ++i) element(f, i);
+            text = f.text();
+        },
+        [&](const std::string& text) { w.raw_elements(text); });
 }
 
 void write_linear_symbols(JsonStreamWriter& w, std::string_view key, const std::vector<LinearSymbol>& list,
@@ -115,7 +133,11 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
 
     w.key("graphics");
     w.begin_object();
-    write_point_list(w, "points", scene.points, PointForm::Full);
+    w.key("points");
+    w.begin_array();
+    write_elements_in_chunks(w, scene.points.size(), 1 << 14,
+                             [&](JsonStreamWriter& f, size_t i) { write_point(f, deref(scene.points[i]), PointForm::Full); });
+    w.end_array();
     for (const char* unused : {"lines", "polylines", "polygons", "arcs", "circles", "fills", "texts"})
         w.empty_array(unused);
     w.key("contours");
@@ -128,32 +150,17 @@ void write_document(JsonStreamWriter& w, const Scene& scene, const ProjectFileHe
     w.end_array();
     w.key("tin_triangles");
     w.begin_array();
-    {
-        // Every vertex is written several times: its text is made once.
-        std::unordered_map<const Point*, std::pair<size_t, size_t>> made;
-        made.reserve(scene.points.size() + 16);
-        std::string texts;
-        const size_t vertex_depth = 4;  // document, graphics, tin_triangles, the triangle
-        auto vertex = [&](const char* key, const PointRef& p) {
-            const Point& pt = deref(p);
-            auto [it, fresh] = made.try_emplace(&pt, 0, 0);
-            if (fresh) {
-                JsonStreamWriter f = JsonStreamWriter::fragment(vertex_depth);
-                write_point(f, pt, PointForm::Full);
-                it->second = {texts.size(), f.text().size()};
-                texts += f.text();
-            }
-            w.key(key);
-            w.raw_value(std::string_view(texts).substr(it->second.first, it->second.second));
-        };
-        for (const auto& t : scene.tin_triangles) {
-            w.begin_object();
-            vertex("point_a", t.a);
-            vertex("point_b", t.b);
-            vertex("point_c", t.c);
-            w.end_object();
-        }
-    }
+    write_elements_in_chunks(w, scene.tin_triangles.size(), 1 << 12, [&](JsonStreamWriter& f, size_t i) {
+        const TinTriangle& t = scene.tin_triangles[i];
+        f.begin_object();
+        f.key("point_a");
+        write_point(f, deref(t.a), PointForm::Full);
+        f.key("point_b");
+        write_point(f, deref(t.b), PointForm::Full);
+        f.key("point_c");
+        write_point(f, deref(t.c), PointForm::Full);
+        f.end_object();
+    });
     w.end_array();
     w.key("contour_lines");
     w.begin_array();

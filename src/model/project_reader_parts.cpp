@@ -165,3 +165,71 @@ void read_areas(JsonPullParser& p, Scratch& sc, std::vector<AreaSymbol>& out) {
 }
 
 }  // namespace korvel::project_reader
+
+namespace korvel::project_reader {
+
+std::vector<size_t> match_boundary_positions(const PointList& points, size_t limit,
+                                             const std::vector<EastNorth>& positions) {
+    std::vector<size_t> found(positions.size(), SIZE_MAX);
+    if (positions.empty()) return found;
+    const size_t n = std::min(limit, points.size());
+    auto by_matcher = [&] {
+        BoundaryMatcher matcher(points, limit);
+        for (size_t q = 0; q < positions.size(); ++q) found[q] = matcher.find_index(positions[q].north, positions[q].east);
+        return found;
+    };
+    if (positions.size() * 32 > n) return by_matcher();
+
+    // Each position is listed in the nine cells around its own; the points
+    // are taken in list order, each looking into its own cell only, so the
+    // first close point a position meets is its answer.
+    struct Cell {
+        long long n, e;
+        uint32_t head;  // 1 + first listing, 0: empty slot
+    };
+    struct Listing {
+        uint32_t position, next;  // next: 1 + the next listing of the cell, 0: none
+    };
+    size_t cap = 64;
+    while (cap < 4 * 9 * positions.size()) cap <<= 1;
+    std::vector<Cell> cells(cap, Cell{0, 0, 0});
+    std::vector<Listing> listings;
+    listings.reserve(9 * positions.size());
+    const size_t mask = cap - 1;
+    auto slot = [&](long long cn, long long ce) -> Cell& {
+        uint64_t h = static_cast<uint64_t>(cn) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(ce);
+        h = (h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        for (size_t i = (h ^ (h >> 32)) & mask;; i = (i + 1) & mask)
+            if (!cells[i].head || (cells[i].n == cn && cells[i].e == ce)) return cells[i];
+    };
+    for (size_t q = 0; q < positions.size(); ++q) {
+        const long long cn = BoundaryMatcher::cell(positions[q].north), ce = BoundaryMatcher::cell(positions[q].east);
+        for (long long dn = -1; dn <= 1; ++dn)
+            for (long long de = -1; de <= 1; ++de) {
+                Cell& c = slot(cn + dn, ce + de);
+                if (!c.head) c.n = cn + dn, c.e = ce + de;
+                listings.push_back({static_cast<uint32_t>(q), c.head});
+                c.head = static_cast<uint32_t>(listings.size());
+            }
+    }
+    size_t open = positions.size();
+    // Many points in the cells of positions that nothing matches (points
+    // sharing a position beside a boundary point, say) would make this
+    // quadratic: past a budget the matcher takes over.
+    size_t budget = 8 * n + 64 * positions.size();
+    for (size_t i = 0; i < n && open > 0; ++i) {
+        const Point& p = *points[i];
+        const Cell& c = slot(BoundaryMatcher::cell(p.north), BoundaryMatcher::cell(p.east));
+        for (uint32_t k = c.head; k; k = listings[k - 1].next) {
+            if (budget-- == 0) return by_matcher();
+            const uint32_t q = listings[k - 1].position;
+            if (found[q] == SIZE_MAX && BoundaryMatcher::close(p, positions[q].north, positions[q].east)) {
+                found[q] = i;
+                --open;
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace korvel::project_reader

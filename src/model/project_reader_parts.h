@@ -16,6 +16,7 @@
 
 #include "model/io/json_pull_parser.h"
 #include "model/project_file_format.h"
+#include "model/ordered_chunks.h"
 #include "model/scene.h"
 
 namespace korvel::project_reader {
@@ -58,6 +59,11 @@ public:
     BoundaryMatcher(const PointList& points, size_t limit) : points_(points), limit_(limit) {}
 
     PointRef find(double north, double east) {
+        const size_t i = find_index(north, east);
+        return i == SIZE_MAX ? nullptr : points_[i];
+    }
+    // The index of that point, or SIZE_MAX.
+    size_t find_index(double north, double east) {
         if (!built_) build();
         const long long cn = cell(north), ce = cell(east);
         size_t best = SIZE_MAX;
@@ -71,7 +77,23 @@ public:
                         break;
                     }
             }
-        return best == SIZE_MAX ? nullptr : points_[best];
+        return best;
+    }
+
+    // The cell of a coordinate. Beyond 1e15 m a double's spacing exceeds the
+    // tolerance, so only equal values can match there: such a value gets a
+    // cell of its own, its bit pattern, which lies far outside the range of
+    // the ordinary cells.
+    static long long cell(double v) {
+        if (std::fabs(v) < 1e15) return static_cast<long long>(std::floor(v / kCell));
+        if (!std::isfinite(v)) return kNotFiniteCell;  // never close to anything
+        long long bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    }
+    static bool close(const Point& p, double north, double east) {
+        return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
+               std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
 
 private:
@@ -84,26 +106,11 @@ private:
     }
     static constexpr double kCell = 2 * kBoundaryMatchTolerance;
     static constexpr long long kNotFiniteCell = -(1LL << 62);
-    // The cell of a coordinate. Beyond 1e15 m a double's spacing exceeds the
-    // tolerance, so only equal values can match there: such a value gets a
-    // cell of its own, its bit pattern, which lies far outside the range of
-    // the ordinary cells.
-    static long long cell(double v) {
-        if (std::fabs(v) < 1e15) return static_cast<long long>(std::floor(v / kCell));
-        if (!std::isfinite(v)) return kNotFiniteCell;  // never close to anything
-        long long bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return bits;
-    }
     static uint64_t position_bits(double v) {
         v += 0.0;  // -0.0 and 0.0 are one position
         uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         return bits;
-    }
-    static bool close(const Point& p, double north, double east) {
-        return std::fabs(p.north - north) < kBoundaryMatchTolerance &&
-               std::fabs(p.east - east) < kBoundaryMatchTolerance;
     }
     void build() {
         built_ = true;
@@ -141,6 +148,14 @@ private:
     std::vector<Entry> cells_;
 };
 
+// For each position, the index of the first point of the list (its first
+// `limit` entries) within the boundary tolerance, or SIZE_MAX: the answers of
+// BoundaryMatcher::find_index. A few positions are matched in one pass over
+// the points, at the cost of the positions rather than of sorting the list;
+// many take the matcher.
+std::vector<size_t> match_boundary_positions(const PointList& points, size_t limit,
+                                             const std::vector<EastNorth>& positions);
+
 // The first point of a list with each name, as indices into that list: an
 // open-addressing table that keeps no copies of the names.
 class NameIndex {
@@ -152,13 +167,51 @@ public:
         while (cap < 2 * n) cap *= 2;
         if (cap > slots_.size()) rehash(cap);
     }
-    // Index of the first point with the name, or SIZE_MAX.
+    // Index of the first point with the name, or SIZE_MAX. Names found
+    // lately are looked up in a small table first: triangle vertices come
+    // back to the same points within a few rows, and the large table and
+    // the points it leads to are mostly not in the cache.
     size_t find(std::string_view name) const {
         if (slots_.empty()) return SIZE_MAX;
-        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+        const size_t h = std::hash<std::string_view>{}(name);
+        Recent& r = recent_[(h >> 40) & (kRecent - 1)];
+        if (r.index && r.hash == h && points_[r.index - 1]->name == name) return r.index - 1;
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (!s) return SIZE_MAX;
+            if (points_[s - 1]->name == name) {
+                r = {h, s};
+                return s - 1;
+            }
+        }
+    }
+    // The same without the table of names found lately: safe to call from
+    // several threads at once while nothing is added.
+    size_t find_shared(std::string_view name) const { return find_shared(name, std::hash<std::string_view>{}(name)); }
+    // With the name's std::hash, for callers that keep tables of their own.
+    size_t find_shared(std::string_view name, size_t hash) const {
+        if (slots_.empty()) return SIZE_MAX;
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             const uint32_t s = slots_[i];
             if (!s) return SIZE_MAX;
             if (points_[s - 1]->name == name) return s - 1;
+        }
+    }
+    // add(i) for every i in [from, to), in order: the names' hashes made on
+    // several threads first, and the table's slots fetched a few points ahead.
+    void add_range(size_t from, size_t to) {
+        if (from >= to) return;
+        reserve(count_ + (to - from));
+        std::vector<size_t> hashes(to - from);
+        constexpr size_t kPerChunk = 1 << 16;
+        for_each_chunk((hashes.size() + kPerChunk - 1) / kPerChunk, [&](size_t k) {
+            for (size_t i = k * kPerChunk; i < std::min(hashes.size(), (k + 1) * kPerChunk); ++i)
+                hashes[i] = std::hash<std::string_view>{}(points_[from + i]->name);
+        });
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            if (i + kAhead < hashes.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask_]);
+            place(from + i, true, hashes[i]);
         }
     }
     // Records `index` for its point's name unless the name has an earlier point.
@@ -169,8 +222,11 @@ public:
 
 private:
     void place(size_t index, bool keep_first) {
+        place(index, keep_first, std::hash<std::string_view>{}(points_[index]->name));
+    }
+    void place(size_t index, bool keep_first, size_t hash) {
         const std::string& name = points_[index]->name;
-        for (size_t i = std::hash<std::string_view>{}(name)&mask_;; i = (i + 1) & mask_) {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
             uint32_t& s = slots_[i];
             if (!s) {
                 s = static_cast<uint32_t>(index + 1);
@@ -189,9 +245,15 @@ private:
             if (s) place(s - 1, false);
     }
 
+    struct Recent {
+        size_t hash = 0;
+        uint32_t index = 0;  // 1 + the point's index, 0: empty
+    };
+    static constexpr size_t kRecent = 4096;
     const PointList& points_;
     std::vector<uint32_t> slots_;
     size_t mask_ = 0, count_ = 0;
+    mutable std::vector<Recent> recent_ = std::vector<Recent>(kRecent);
 };
 
 }  // namespace korvel::project_reader

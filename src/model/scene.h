@@ -1,6 +1,7 @@
 #pragma once
 // The in-memory plan: the surveyed points and everything built on them.
 // Every collection owns its records; records share Points by reference.
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,6 +77,21 @@ struct BoundaryLogRecord {
     std::string creation_time;  // local time, ISO 8601
 };
 
+// Derived data that other layers keep beside the scene to save work (never
+// saved, never compared). A copy of the scene starts without it.
+class SceneCache {
+public:
+    SceneCache() = default;
+    SceneCache(const SceneCache&) {}
+    SceneCache& operator=(const SceneCache&) {
+        slot.reset();
+        return *this;
+    }
+    SceneCache(SceneCache&&) noexcept = default;
+    SceneCache& operator=(SceneCache&&) noexcept = default;
+    std::shared_ptr<void> slot;
+};
+
 // All scene collections in one place. The main window owns one Scene; the
 // boundaries (`completed_contours`) are kept here too so that the project
 // file, the TIN build and the batch tool see one struct.
@@ -97,6 +113,8 @@ struct Scene {
     std::vector<EastNorth> grid_nodes;
     std::vector<BoundaryLogRecord> surface_contours;
     std::vector<Boundary> completed_contours;
+    // Where the contour levels came from (surface/contour_update.h).
+    SceneCache contour_levels;
 
     // Empties every collection (New and Close).
     void clear() { *this = Scene{}; }

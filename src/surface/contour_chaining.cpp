@@ -116,6 +116,19 @@ std::vector<Polyline> chain_segments(const std::vector<Segment>& segs) {
     return chains;
 }
 
+ElevationContour level_record(double elevation, LevelPieces&& level) {
+    std::vector<Polyline> chains = chain_segments(level.segments);
+    std::vector<Segment>().swap(level.segments);
+    std::vector<Polyline> lines;
+    lines.reserve(chains.size());
+    for (const Polyline& c : chains) lines.push_back(_chaikin_smooth(c, 1));
+    reinsert_level_vertices(lines, chains, level.vertices);
+    ElevationContour rec;
+    rec.elevation = elevation;
+    rec.polylines = std::move(lines);
+    return rec;
+}
+
 }  // namespace contour_detail
 
 Polyline _chaikin_smooth(const Polyline& pts, int iterations) {
@@ -220,22 +233,7 @@ std::vector<ContourChains> trace_contour_chains(const std::vector<TinTriangle>& 
 }
 
 std::vector<ElevationContour> generate_elevation_contours(const std::vector<TinTriangle>& triangles, double step) {
-    std::vector<ElevationContour> out;
-    auto levels = contour_detail::level_segments(triangles, step);
-    out.reserve(levels.size());
-    for (auto& level : levels) {
-        std::vector<Polyline> chains = contour_detail::chain_segments(level.segments);
-        std::vector<contour_detail::Segment>().swap(level.segments);
-        std::vector<Polyline> lines;
-        lines.reserve(chains.size());
-        for (const Polyline& c : chains) lines.push_back(_chaikin_smooth(c, 1));
-        reinsert_level_vertices(lines, chains, level.vertices);
-        ElevationContour rec;
-        rec.elevation = level.elevation;
-        rec.polylines = std::move(lines);
-        out.push_back(std::move(rec));
-    }
-    return out;
+    return contour_detail::generate_records(triangles, step, nullptr);
 }
 
 }  // namespace korvel

@@ -1,4 +1,5 @@
 // The regeneration of the contour list from the TIN.
+#include "surface/contour_update.h"
 #include "surface/elevation_contours.h"
 
 namespace korvel {
@@ -12,13 +13,7 @@ bool ensure_contours_for_save(Scene& scene, const ProjectState& project) {
 bool regenerate_elevation_contours(Scene& scene, const ProjectState& project, ContourRegeneration form) {
     ContourSettings settings;
     if (!read_contour_settings(project, form, settings)) return false;
-    if (scene.tin_triangles.empty()) {
-        scene.elevation_contours.clear();
-        return true;
-    }
-    std::vector<ElevationContour> records = generate_elevation_contours(scene.tin_triangles, settings.interval);
-    for (ElevationContour& rec : records) rec.thick = index_contour_rule(rec.elevation, settings.index_step);
-    scene.elevation_contours = std::move(records);
+    regenerate_elevation_contours(scene, settings);
     return true;
 }
 

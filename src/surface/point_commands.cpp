@@ -92,12 +92,12 @@ EditPointHeightCommand::EditPointHeightCommand(PointRef point, double new_height
       repaint_(std::move(repaint)) {}
 
 void EditPointHeightCommand::execute() {
-    if (point_) point_->height = new_height_;
+    if (point_) point_->height = new_height_, note_point_height_change();
     if (repaint_) repaint_();
 }
 
 void EditPointHeightCommand::undo() {
-    if (point_) point_->height = old_height_;
+    if (point_) point_->height = old_height_, note_point_height_change();
     if (repaint_) repaint_();
 }
 

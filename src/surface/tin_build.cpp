@@ -2,6 +2,9 @@
 #include "surface/tin_build.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -40,6 +43,46 @@ bool close(const EastNorth& p, const EastNorth& q) {
 }
 bool same_edge(const EastNorth& p, const EastNorth& q, const EastNorth& e0, const EastNorth& e1) {
     return (close(p, e0) && close(q, e1)) || (close(p, e1) && close(q, e0));
+}
+
+// Runs fn(from, to) over [0, n) in up to `threads` chunks, the first on the
+// calling thread; without threads (or for small n) all on the calling one.
+template <class Fn>
+void parallel_chunks(std::size_t n, unsigned threads, Fn&& fn) {
+    constexpr std::size_t kMinChunk = 1 << 15;
+    const std::size_t chunks = std::max<std::size_t>(1, std::min<std::size_t>(threads, n / kMinChunk));
+    if (chunks <= 1) {
+        fn(0, n);
+        return;
+    }
+    std::vector<std::future<void>> rest;
+    const std::size_t step = (n + chunks - 1) / chunks;
+    std::size_t inline_to = std::min(n, step);
+    for (std::size_t from = step; from < n; from += step) {
+        const std::size_t to = std::min(n, from + step);
+        try {
+            rest.push_back(std::async(std::launch::async, [&fn, from, to] { fn(from, to); }));
+        } catch (const std::system_error&) {
+            fn(from, to);  // no thread to be had: on this one
+        }
+    }
+    fn(0, inline_to);
+    for (auto& f : rest) f.get();
+}
+
+// Runs `work` on `count` threads, one of them the calling thread.
+template <class Fn>
+void run_workers(unsigned count, Fn&& work) {
+    std::vector<std::future<void>> rest;
+    for (unsigned k = 1; k < count; ++k) {
+        try {
+            rest.push_back(std::async(std::launch::async, [&work] { work(); }));
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (auto& f : rest) f.get();
 }
 
 EastNorth position(const Point& p) { return {p.east + 0.0, p.north + 0.0}; }  // -0.0 reads as 0.0
@@ -226,6 +269,86 @@ void add_locked_edges(LocalGraph& graph, const Boundary& ring, const RingInsideT
     }
 }
 
+// What one boundary gives: its triangles as ascending triples of scene
+// indices, or the failure of its triangulation.
+struct BoundaryOutcome {
+    bool counted = false;  // a boundary of at least 3 points
+    bool failed = false;
+    std::string error;
+    std::exception_ptr exception;
+    std::vector<std::array<std::uint32_t, 3>> triples;
+};
+
+// The inside test of every point against one ring, over chunks of the list
+// on `threads` threads; the flags come out as the serial loop would give them.
+std::vector<char> inside_flags(const RingInsideTester& inside, const std::vector<EastNorth>& positions,
+                               unsigned threads) {
+    std::vector<char> flags(positions.size(), 0);
+    auto run = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) flags[i] = inside.contains(positions[i].east, positions[i].north);
+    };
+    parallel_chunks(positions.size(), threads, run);
+    return flags;
+}
+
+BoundaryOutcome triangulate_boundary(const Boundary& ring, const PointList& points,
+                                     const std::vector<EastNorth>& positions,
+                                     const std::unordered_map<const Point*, std::int64_t>& resolved,
+                                     const std::set<LockedEdge>& locked_edges,
+                                     const std::unordered_map<std::string, std::size_t>& last_named, unsigned threads) {
+    BoundaryOutcome out;
+    if (ring.size() < 3) return out;
+    out.counted = true;
+    try {
+        LocalGraph graph(std::min<std::size_t>(points.size(), 1 << 20));
+        std::vector<std::uint32_t> ring_local;
+        for (const PointRef& rp : ring) {
+            if (!rp) continue;
+            auto it = resolved.find(rp.get());
+            if (it == resolved.end() || it->second == kUnresolved) continue;
+            const auto idx = static_cast<std::size_t>(it->second);
+            ring_local.push_back(graph.add(positions[idx], idx));
+        }
+        if (ring_local.size() < 3) return out;
+        for (std::size_t i = 0; i < ring_local.size(); ++i)
+            graph.add_segment(ring_local[i], ring_local[(i + 1) % ring_local.size()]);
+        const RingInsideTester inside(ring);
+        {
+            const std::vector<char> flags = inside_flags(inside, positions, threads);
+            for (std::size_t i = 0; i < points.size(); ++i)
+                if (flags[i]) graph.add(positions[i], i);
+        }
+        if (!locked_edges.empty()) {
+            try {
+                add_locked_edges(graph, ring, inside, points, locked_edges, last_named);
+            } catch (...) {
+                // Unusable locked edges are skipped; the segments gathered so far stay.
+            }
+        }
+        if (graph.vertices.size() < 3) return out;
+        ConstrainedTriangulation cdt = constrained_triangulation(graph.vertices, graph.segments);
+        if (!cdt.ok) {
+            out.failed = true;
+            out.error = cdt.error;
+            return out;
+        }
+        out.triples.resize(cdt.triangles.size());
+        for (std::size_t k = 0; k < cdt.triangles.size(); ++k) {
+            const auto& t = cdt.triangles[k];
+            std::array<std::uint32_t, 3> s = {static_cast<std::uint32_t>(graph.scene_index[t[0]]),
+                                              static_cast<std::uint32_t>(graph.scene_index[t[1]]),
+                                              static_cast<std::uint32_t>(graph.scene_index[t[2]])};
+            if (s[0] > s[1]) std::swap(s[0], s[1]);
+            if (s[1] > s[2]) std::swap(s[1], s[2]);
+            if (s[0] > s[1]) std::swap(s[0], s[1]);
+            out.triples[k] = s;
+        }
+    } catch (...) {
+        out.exception = std::current_exception();
+    }
+    return out;
+}
+
 }  // namespace
 
 TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boundary>& boundaries,
@@ -249,17 +372,21 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
             result.error = "too many points";
             return result;
         }
-        // The Delaunay triangulation of all points always runs; it fails for
-        // degenerate input such as points on one line. It needs nothing of the
+        // The Delaunay triangulation of all points decides whether the build
+        // may go on; it fails for degenerate input such as points on one
+        // line. Where the points are certainly spread widely enough for it
+        // to succeed it is not run. Otherwise it needs nothing of the
         // boundary work, so it runs beside it on a copy of the positions; its
         // failure still decides first.
         std::future<std::string> qhull_run;
-        try {
-            qhull_run = std::async(std::launch::async, [copy = positions]() { return qhull_delaunay(copy); });
-        } catch (const std::system_error&) {
-            std::promise<std::string> done;
-            done.set_value(qhull_delaunay(positions));
-            qhull_run = done.get_future();
+        if (!qhull_delaunay_certain(positions)) {
+            try {
+                qhull_run = std::async(std::launch::async, [copy = positions]() { return qhull_delaunay(copy); });
+            } catch (const std::system_error&) {
+                std::promise<std::string> done;
+                done.set_value(qhull_delaunay(positions));
+                qhull_run = done.get_future();
+            }
         }
         auto qhull_failed = [&]() {
             std::string error = qhull_run.valid() ? qhull_run.get() : std::string();
@@ -278,55 +405,74 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
                 if (names.count(points[i]->name)) last_named[points[i]->name] = i;
         }
 
-        std::vector<std::array<std::size_t, 3>> triples;
-        for (const Boundary& ring : boundaries) {
-            if (ring.size() < 3) continue;
-            ++result.area_count;
-            LocalGraph graph(std::min<std::size_t>(points.size(), 1 << 20));
-            std::vector<std::uint32_t> ring_local;
-            for (const PointRef& rp : ring) {
-                if (!rp) continue;
-                auto it = resolved.find(rp.get());
-                if (it == resolved.end() || it->second == kUnresolved) continue;
-                const auto idx = static_cast<std::size_t>(it->second);
-                ring_local.push_back(graph.add(positions[idx], idx));
-            }
-            if (ring_local.size() < 3) continue;
-            for (std::size_t i = 0; i < ring_local.size(); ++i)
-                graph.add_segment(ring_local[i], ring_local[(i + 1) % ring_local.size()]);
-            const RingInsideTester inside(ring);
-            for (std::size_t i = 0; i < points.size(); ++i)
-                if (inside.contains(positions[i].east, positions[i].north)) graph.add(positions[i], i);
-            if (!locked_edges.empty()) {
-                try {
-                    add_locked_edges(graph, ring, inside, points, locked_edges, last_named);
-                } catch (...) {
-                    // Unusable locked edges are skipped; the segments gathered so far stay.
+        // The boundaries are independent of each other: up to `workers` of
+        // them at a time, each point list scan split over what threads remain.
+        const unsigned hardware = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+        std::size_t rings = 0;
+        for (const Boundary& ring : boundaries) rings += ring.size() >= 3;
+        const unsigned workers = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(rings, 4)));
+        const unsigned scan_threads = std::max(1u, hardware / workers);
+        std::vector<BoundaryOutcome> outcomes(boundaries.size());
+        {
+            std::atomic<std::size_t> next{0};
+            std::atomic<bool> stop{false};
+            auto work = [&]() {
+                for (std::size_t b; !stop && (b = next++) < boundaries.size();) {
+                    outcomes[b] = triangulate_boundary(boundaries[b], points, positions, resolved, locked_edges,
+                                                       last_named, scan_threads);
+                    if (outcomes[b].failed || outcomes[b].exception) stop = true;  // later ones are not needed
                 }
-            }
-            if (graph.vertices.size() < 3) continue;
-            ConstrainedTriangulation cdt = constrained_triangulation(graph.vertices, graph.segments);
-            if (!cdt.ok) {
+            };
+            run_workers(workers, work);
+        }
+        // In list order, as one boundary after another: the first failure
+        // ends the build.
+        std::size_t total = 0;
+        std::vector<std::size_t> area_number(outcomes.size(), 0);  // the boundary each outcome counts as
+        for (std::size_t b = 0; b < outcomes.size(); ++b) {
+            BoundaryOutcome& o = outcomes[b];
+            if (o.exception) std::rethrow_exception(o.exception);
+            result.area_count += o.counted;
+            area_number[b] = result.area_count;
+            if (o.failed) {
                 if (qhull_failed()) return result;
-                result.error = cdt.error;
+                result.error = o.error;
                 return result;
             }
-            for (const auto& t : cdt.triangles) {
-                std::array<std::size_t, 3> s = {graph.scene_index[t[0]], graph.scene_index[t[1]],
-                                                graph.scene_index[t[2]]};
-                std::sort(s.begin(), s.end());
-                triples.push_back(s);
-            }
+            total += o.triples.size();
         }
         if (qhull_failed()) return result;
-        if (triples.empty()) {
+        if (total == 0) {
             result.status = TinBuildResult::Status::NoTriangles;
             return result;
         }
-        result.triangles.reserve(triples.size());
-        for (const auto& s : triples) result.triangles.push_back({points[s[0]], points[s[1]], points[s[2]]});
-        std::vector<std::array<std::size_t, 3>>().swap(triples);
-        apply_locked_edges(result.triangles, points, locked_edges);
+        // The triangle list: each boundary's triples into its own stretch.
+        result.triangles.resize(total);
+        std::vector<std::pair<const BoundaryOutcome*, std::size_t>> stretches;
+        std::vector<std::size_t> area_of(total);  // the boundary each triangle was built in
+        for (std::size_t b = 0; b < outcomes.size(); ++b)
+            if (!outcomes[b].triples.empty()) stretches.emplace_back(&outcomes[b], b);
+        {
+            std::size_t at = 0;
+            for (auto& [o, start] : stretches) {
+                const std::size_t b = start;
+                std::fill(area_of.begin() + static_cast<std::ptrdiff_t>(at),
+                          area_of.begin() + static_cast<std::ptrdiff_t>(at + o->triples.size()), area_number[b]);
+                start = at, at += o->triples.size();
+            }
+        }
+        for (const auto& [o, start] : stretches) {
+            TinTriangle* out = result.triangles.data() + start;
+            const auto& triples = o->triples;
+            parallel_chunks(triples.size(), hardware, [&](std::size_t from, std::size_t to) {
+                for (std::size_t k = from; k < to; ++k) {
+                    const auto& s = triples[k];
+                    out[k] = {points[s[0]], points[s[1]], points[s[2]]};
+                }
+            });
+        }
+        std::vector<BoundaryOutcome>().swap(outcomes);
+        apply_locked_edges(result.triangles, points, locked_edges, area_of);
         result.status = TinBuildResult::Status::Built;
     } catch (const std::bad_alloc&) {
         result = {};

@@ -42,6 +42,13 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
 // positions, fed relative to a local origin. Empty text on success, else the
 // library's message; `triangle_count` receives the number of triangles.
 std::string qhull_delaunay(const std::vector<EastNorth>& positions, std::size_t* triangle_count = nullptr);
+// True when the positions are spread so widely in both directions that
+// Qhull's triangulation of them cannot fail: at least a millimetre across,
+// not thinner than a thousandth of their extent about any line, coordinates
+// within a million kilometres and the extent at least a millionth of them.
+// False leaves the verdict to Qhull (near-degenerate sets: few distinct
+// positions, points on or near one line, huge offsets with tiny spreads).
+bool qhull_delaunay_certain(const std::vector<EastNorth>& positions);
 // The bare library call on an interleaved (x, y) array, nothing else done.
 std::string qhull_delaunay_bare(std::vector<double>& xy, std::size_t* triangle_count = nullptr);
 
@@ -63,9 +70,12 @@ std::size_t constrained_triangulation_bare(const std::vector<EastNorth>& vertice
 
 // The locked-edge pass over a finished triangle list (at most two sweeps):
 // where a locked pair of names is not yet an edge, the first strictly convex
-// pair of triangles whose other diagonal joins those names is flipped.
-// Returns the number of flips.
+// pair of triangles whose other diagonal joins those names is flipped. With
+// `area_of` (the boundary each triangle was built in), only two triangles of
+// the same boundary are flipped together, so that no triangle straddles the
+// side two boundaries share. Returns the number of flips.
 std::size_t apply_locked_edges(std::vector<TinTriangle>& triangles, const PointList& points,
-                               const std::set<LockedEdge>& locked_edges);
+                               const std::set<LockedEdge>& locked_edges,
+                               const std::vector<std::size_t>& area_of = {});
 
 }  // namespace korvel

@@ -1,7 +1,9 @@
 #include "surface/tin_edit_commands.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <initializer_list>
 
+#include "surface/contour_update.h"
 #include "surface/elevation_contours.h"
 
 namespace korvel {
@@ -12,31 +14,72 @@ LockedEdge edge_of(const PointRef& a, const PointRef& b) {
     return make_locked_edge(a ? a->name : std::string(), b ? b->name : std::string());
 }
 
-// Contours after a change of the TIN: the strict regeneration; when the
-// project's interval or index step is not a number, the contours given in
-// `restore` (an undo puts back what the change found), or else contours
-// with the fall-back settings, so that the lines always match the TIN.
-void regenerate_after_edit(Scene& scene, const ProjectState& project, const std::vector<ElevationContour>* restore) {
+// The settings a regeneration after a TIN edit uses: the strict form; when
+// the interval or the index step is not a number, the fall-backs, so that
+// the lines always match the TIN. False in that second case.
+bool edit_settings(const ProjectState& project, ContourSettings& out) {
+    if (read_contour_settings(project, ContourRegeneration::Strict, out)) return true;
+    read_contour_settings(project, ContourRegeneration::WithFallbacks, out);
+    return false;
+}
+
+// Contours after a change of the TIN. With settings that are not numbers, an
+// undo puts back the contours in `restore` when it has them. A replacement of
+// a few triangles regenerates only the levels through them; anything else
+// regenerates in full, through `long_work` when given (the regeneration only
+// reads the scene; the result is put in afterwards).
+void regenerate_after_edit(Scene& scene, const ProjectState& project, const TinChange& change,
+                           const std::optional<std::vector<ElevationContour>>* restore, const LongWork& long_work) {
     try {
-        if (regenerate_elevation_contours(scene, project, ContourRegeneration::Strict)) return;
-        if (restore)
-            scene.elevation_contours = *restore;
+        ContourSettings settings;
+        if (!edit_settings(project, settings) && restore && *restore) {
+            scene.elevation_contours = **restore;
+            return;
+        }
+        if (scene.tin_triangles.empty()) {
+            regenerate_elevation_contours(scene, settings);
+            return;
+        }
+        if (change.kind == TinChange::Kind::Replaced &&
+            update_contours_after_replacement(scene, settings, change.positions, change.before))
+            return;
+        PreparedContours prepared;
+        auto job = [&] { prepared = prepare_contours(scene, settings); };
+        if (long_work)
+            long_work(job);
         else
-            regenerate_elevation_contours(scene, project, ContourRegeneration::WithFallbacks);
+            job();
+        install_contours(scene, std::move(prepared));
     } catch (...) {
         // The TIN stands; the contours stay as far as they got.
     }
 }
 
-struct TriangleHash {
-    std::size_t operator()(const TinTriangle& t) const {
-        auto h = std::hash<const void*>();
-        return h(t.a.get()) * 31 * 31 + h(t.b.get()) * 31 + h(t.c.get());
+// What an undo with settings that are not numbers puts back: nothing when the
+// contours are those of the TIN with the fall-backs (a regeneration gives
+// them again), else a copy of them.
+std::optional<std::vector<ElevationContour>> contours_to_restore(const Scene& scene, const ProjectState& project) {
+    ContourSettings settings;
+    if (edit_settings(project, settings) || contours_are_current(scene, settings)) return std::nullopt;
+    return scene.elevation_contours;
+}
+
+bool same_triangle(const TinTriangle& x, const TinTriangle& y) { return x.a == y.a && x.b == y.b && x.c == y.c; }
+
+std::size_t bytes_of(const std::vector<TinTriangle>& v) { return v.capacity() * sizeof(TinTriangle); }
+std::size_t bytes_of(const std::optional<std::vector<ElevationContour>>& c) {
+    if (!c) return 0;
+    std::size_t bytes = c->capacity() * sizeof(ElevationContour);
+    for (const ElevationContour& rec : *c) {
+        bytes += rec.polylines.capacity() * sizeof(Polyline);
+        for (const Polyline& line : rec.polylines) bytes += line.capacity() * sizeof(EastNorth);
     }
-};
-struct TriangleEqual {
-    bool operator()(const TinTriangle& x, const TinTriangle& y) const { return x.a == y.a && x.b == y.b && x.c == y.c; }
-};
+    return bytes;
+}
+
+void notify(const TinChangeListener& listener, const TinChange& change) {
+    if (listener) listener(change);
+}
 
 }  // namespace
 
@@ -52,16 +95,35 @@ EdgeFlipCommand::EdgeFlipCommand(Scene& scene, ProjectState& project, std::size_
       old_edge_(edge_of(old_edge_p1, old_edge_p2)),
       new_edge_(edge_of(new_edge_p1, new_edge_p2)) {}
 
+namespace {
+
+// The positions about to be written, each once, with what they hold now.
+TinChange replacement_of(const std::vector<TinTriangle>& tris, std::initializer_list<std::pair<bool, std::size_t>> at) {
+    TinChange change;
+    change.kind = TinChange::Kind::Replaced;
+    for (const auto& [write, p] : at) {
+        if (!write || p >= tris.size()) continue;
+        if (std::find(change.positions.begin(), change.positions.end(), p) != change.positions.end()) continue;
+        change.positions.push_back(p);
+        change.before.push_back(tris[p]);
+    }
+    return change;
+}
+
+}  // namespace
+
 void EdgeFlipCommand::execute() {
     auto& tris = scene_.tin_triangles;
     if (tris.empty()) return;
+    old_contours_ = contours_to_restore(scene_, *project_);
+    const TinChange change = replacement_of(tris, {{true, i1_}, {true, i2_}});
     old1_.reset();
     old2_.reset();
-    old_contours_ = scene_.elevation_contours;
     if (i1_ < tris.size()) old1_ = tris[i1_], tris[i1_] = new1_;
     if (i2_ < tris.size()) old2_ = tris[i2_], tris[i2_] = new2_;
     project_->project_dirty = true;
-    regenerate_after_edit(scene_, *project_, nullptr);
+    notify(listener_, change);
+    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_);
     repaint();
     try {
         scene_.locked_edges.erase(old_edge_);
@@ -72,10 +134,13 @@ void EdgeFlipCommand::execute() {
 
 void EdgeFlipCommand::undo() {
     auto& tris = scene_.tin_triangles;
+    const TinChange change =
+        replacement_of(tris, {{old1_ && i1_ < tris.size(), i1_}, {old2_ && i2_ < tris.size(), i2_}});
     if (old1_ && i1_ < tris.size()) tris[i1_] = *old1_;
     if (old2_ && i2_ < tris.size()) tris[i2_] = *old2_;
     project_->project_dirty = true;
-    regenerate_after_edit(scene_, *project_, &old_contours_);
+    notify(listener_, change);
+    regenerate_after_edit(scene_, *project_, change, &old_contours_, long_work_);
     repaint();
     // The lock moves back to the edge the flip removed: after a flip and its
     // undo that edge is locked, whether or not it was before, so a rebuild
@@ -87,6 +152,11 @@ void EdgeFlipCommand::undo() {
     }
 }
 
+std::size_t EdgeFlipCommand::held_bytes() const {
+    return bytes_of(old_contours_) + old_edge_.first.capacity() + old_edge_.second.capacity() +
+           new_edge_.first.capacity() + new_edge_.second.capacity();
+}
+
 DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState& project,
                                                      std::vector<TinTriangle> new_triangles_after_delete,
                                                      std::function<void()> repaint)
@@ -94,57 +164,85 @@ DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState&
       new_triangles_(std::move(new_triangles_after_delete)) {}
 
 void DeleteTINInContourCommand::execute() {
-    old_triangles_ = scene_.tin_triangles;
-    old_contours_ = scene_.elevation_contours;
-    scene_.tin_triangles = new_triangles_;
-    regenerate_after_edit(scene_, *project_, nullptr);
+    auto& tris = scene_.tin_triangles;
+    old_contours_ = contours_to_restore(scene_, *project_);
+    if (!diffed_ && !whole_) {
+        // The list to install is normally the current one with some
+        // triangles taken out: then only those are kept.
+        std::vector<std::size_t> at;
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < tris.size(); ++i) {
+            if (j < new_triangles_.size() && same_triangle(tris[i], new_triangles_[j]))
+                ++j;
+            else
+                at.push_back(i);
+        }
+        if (j == new_triangles_.size()) {
+            diffed_ = true;
+            removed_at_ = std::move(at);
+            removed_.reserve(removed_at_.size());
+            for (std::size_t i : removed_at_) removed_.push_back(tris[i]);
+            std::vector<TinTriangle>().swap(new_triangles_);
+        } else {
+            whole_ = true;
+        }
+    }
+    TinChange change;
+    if (diffed_) {
+        change.kind = TinChange::Kind::Removed;
+        std::size_t out = 0, r = 0;
+        for (std::size_t i = 0; i < tris.size(); ++i) {
+            if (r < removed_at_.size() && removed_at_[r] == i) {
+                ++r;
+                change.positions.push_back(i);
+                continue;
+            }
+            if (out != i) tris[out] = std::move(tris[i]);
+            ++out;
+        }
+        tris.resize(out);
+    } else {
+        old_triangles_ = tris;
+        tris = new_triangles_;
+    }
+    notify(listener_, change);
+    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_);
     project_->project_dirty = true;
     repaint();
 }
 
 void DeleteTINInContourCommand::undo() {
-    scene_.tin_triangles = old_triangles_;
-    regenerate_after_edit(scene_, *project_, &old_contours_);
+    auto& tris = scene_.tin_triangles;
+    TinChange change;
+    if (diffed_) {
+        change.kind = TinChange::Kind::Inserted;
+        std::vector<TinTriangle> back;
+        back.reserve(tris.size() + removed_.size());
+        std::size_t k = 0, r = 0;
+        while (k < tris.size() || r < removed_.size()) {
+            if (r < removed_.size() && removed_at_[r] <= back.size()) {
+                change.positions.push_back(back.size());
+                back.push_back(removed_[r++]);
+            } else if (k < tris.size()) {
+                back.push_back(std::move(tris[k++]));
+            } else {
+                change.positions.push_back(back.size());
+                back.push_back(removed_[r++]);
+            }
+        }
+        tris = std::move(back);
+    } else {
+        tris = old_triangles_;
+    }
+    notify(listener_, change);
+    regenerate_after_edit(scene_, *project_, change, &old_contours_, long_work_);
     project_->project_dirty = true;
     repaint();
 }
 
-bool point_in_ring(double north, double east, const Boundary& polygon) {
-    const std::size_t n = polygon.size();
-    if (n < 3) return false;
-    bool inside = false;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const PointRef& a = polygon[i];
-        const PointRef& b = polygon[j];
-        if (!a || !b) return false;
-        if ((a->north > north) != (b->north > north) &&
-            east < (b->east - a->east) * (north - a->north) / (b->north - a->north) + a->east)
-            inside = !inside;
-    }
-    return inside;
-}
-
-std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
-                                                    const Boundary& boundary) {
-    std::unordered_set<TinTriangle, TriangleHash, TriangleEqual> removed;
-    for (const TinTriangle& t : triangles) {
-        if (!t.a || !t.b || !t.c) continue;
-        const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
-        const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
-        if (point_in_ring(n, e, boundary)) removed.insert(t);
-    }
-    if (removed.empty()) return triangles;
-    std::vector<TinTriangle> kept;
-    kept.reserve(triangles.size() - std::min(triangles.size(), removed.size()));
-    for (const TinTriangle& t : triangles)
-        if (!removed.count(t)) kept.push_back(t);
-    return kept;
-}
-
-std::optional<std::size_t> boundary_containing(const std::vector<Boundary>& boundaries, double north, double east) {
-    for (std::size_t i = 0; i < boundaries.size(); ++i)
-        if (point_in_ring(north, east, boundaries[i])) return i;
-    return std::nullopt;
+std::size_t DeleteTINInContourCommand::held_bytes() const {
+    return bytes_of(new_triangles_) + bytes_of(removed_) + bytes_of(old_triangles_) +
+           removed_at_.capacity() * sizeof(std::size_t) + bytes_of(old_contours_);
 }
 
 }  // namespace korvel

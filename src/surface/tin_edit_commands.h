@@ -8,6 +8,13 @@
 //       repaint));
 //   auto kept = korvel::triangles_outside_boundary(scene.tin_triangles, boundary);
 //   history.execute_command(std::make_unique<korvel::DeleteTINInContourCommand>(scene, project, kept, repaint));
+//
+// Both keep only what they changed: the flip its two triangles, the deletion
+// the removed triangles with their positions. After a flip, its undo and its
+// redo, only the contour levels through the two triangles are generated again
+// (surface/contour_update.h). A listener set with set_tin_listener hears of
+// every change of the triangle list; set_long_work lets a full contour
+// regeneration run where the caller wants it (off the GUI thread).
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -15,6 +22,7 @@
 
 #include "model/scene.h"
 #include "model/scene_command.h"
+#include "surface/tin_change.h"
 
 namespace korvel {
 
@@ -29,6 +37,12 @@ public:
     void execute() override;
     void undo() override;
 
+    void set_tin_listener(TinChangeListener listener) { listener_ = std::move(listener); }
+    void set_long_work(LongWork long_work) { long_work_ = std::move(long_work); }
+
+    // Bytes this command holds beyond its own object.
+    std::size_t held_bytes() const;
+
 protected:
     std::string class_name() const override { return "EdgeFlipCommand"; }
 
@@ -36,8 +50,12 @@ private:
     std::size_t i1_, i2_;
     TinTriangle new1_, new2_;
     LockedEdge old_edge_, new_edge_;
+    TinChangeListener listener_;
+    LongWork long_work_;
     std::optional<TinTriangle> old1_, old2_;
-    std::vector<ElevationContour> old_contours_;
+    // Only when the settings were not numbers and the contours found were
+    // not those of the TIN: what an undo puts back.
+    std::optional<std::vector<ElevationContour>> old_contours_;
 };
 
 // Installs a new triangle list (the TIN outside one boundary); undo puts
@@ -49,13 +67,27 @@ public:
     void execute() override;
     void undo() override;
 
+    void set_tin_listener(TinChangeListener listener) { listener_ = std::move(listener); }
+    void set_long_work(LongWork long_work) { long_work_ = std::move(long_work); }
+
+    std::size_t held_bytes() const;
+
 protected:
     std::string class_name() const override { return "DeleteTINInContourCommand"; }
 
 private:
+    TinChangeListener listener_;
+    LongWork long_work_;
+    // Before the first execute: the list to install. When it is the current
+    // list with some triangles taken out, only those are kept afterwards
+    // (`removed_at` ascending, `removed` the triangles); otherwise both
+    // whole lists.
     std::vector<TinTriangle> new_triangles_;
+    bool diffed_ = false, whole_ = false;
+    std::vector<std::size_t> removed_at_;
+    std::vector<TinTriangle> removed_;
     std::vector<TinTriangle> old_triangles_;
-    std::vector<ElevationContour> old_contours_;
+    std::optional<std::vector<ElevationContour>> old_contours_;
 };
 
 // Even-odd inside test of a world position against a closed ring of points,

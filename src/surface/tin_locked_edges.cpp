@@ -34,8 +34,9 @@ bool is_complete(const TinTriangle& t) { return t.a && t.b && t.c; }
 }  // namespace
 
 std::size_t apply_locked_edges(std::vector<TinTriangle>& triangles, const PointList& points,
-                               const std::set<LockedEdge>& locked_edges) {
+                               const std::set<LockedEdge>& locked_edges, const std::vector<std::size_t>& area_of) {
     if (locked_edges.empty() || triangles.empty()) return 0;
+    const bool by_area = area_of.size() == triangles.size();
     std::size_t flips = 0;
     try {
         std::unordered_set<std::string> names;
@@ -78,6 +79,7 @@ std::size_t apply_locked_edges(std::vector<TinTriangle>& triangles, const PointL
                     const std::size_t i = *ii;
                     for (auto jj = std::next(ii); jj != candidates.end() && !done; ++jj) {
                         const std::size_t j = *jj;
+                        if (by_area && area_of[i] != area_of[j]) continue;
                         const TinTriangle& ti = triangles[i];
                         const TinTriangle& tj = triangles[j];
                         // The first shared edge only.

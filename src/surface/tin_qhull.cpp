@@ -2,6 +2,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/hilbert_sort.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,39 @@ std::string qhull_delaunay_bare(std::vector<double>& xy, std::size_t* triangle_c
     if (count == 0) return "Qhull produced no triangles";
     if (triangle_count) *triangle_count = count;
     return {};
+}
+
+bool qhull_delaunay_certain(const std::vector<EastNorth>& positions) {
+    if (positions.size() < 3) return false;
+    // The extent and, on each axis, a point where it is reached.
+    std::size_t lo_e = 0, hi_e = 0, lo_n = 0, hi_n = 0;
+    for (std::size_t i = 1; i < positions.size(); ++i) {
+        const EastNorth& p = positions[i];
+        if (p.east < positions[lo_e].east) lo_e = i;
+        if (p.east > positions[hi_e].east) hi_e = i;
+        if (p.north < positions[lo_n].north) lo_n = i;
+        if (p.north > positions[hi_n].north) hi_n = i;
+    }
+    const double width = positions[hi_e].east - positions[lo_e].east;
+    const double height = positions[hi_n].north - positions[lo_n].north;
+    const double extent = std::max(width, height);
+    const double magnitude = std::max({std::fabs(positions[lo_e].east), std::fabs(positions[hi_e].east),
+                                       std::fabs(positions[lo_n].north), std::fabs(positions[hi_n].north)});
+    // Sizes where Qhull's tolerances, relative to the coordinates it is given
+    // and to their offset, stay far below the spread of the points.
+    if (!(extent >= 1e-3) || !(magnitude <= 1e9) || extent < 1e-6 * magnitude) return false;
+    // The longer diagonal of the extent's extreme points, and the point
+    // farthest from its line: a triangle that is not thin means the points
+    // do not lie in a thin band around any line.
+    const std::size_t a = width >= height ? lo_e : lo_n, b = width >= height ? hi_e : hi_n;
+    const EastNorth& pa = positions[a];
+    const EastNorth& pb = positions[b];
+    const double dx = pb.east - pa.east, dy = pb.north - pa.north;
+    double widest = 0;
+    for (const EastNorth& p : positions)
+        widest = std::max(widest, std::fabs(dx * (p.north - pa.north) - dy * (p.east - pa.east)));
+    const double length = std::hypot(dx, dy);
+    return widest >= 1e-3 * length * extent;
 }
 
 std::string qhull_delaunay(const std::vector<EastNorth>& positions, std::size_t* triangle_count) {

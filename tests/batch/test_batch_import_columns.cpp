@@ -147,7 +147,7 @@ TEST_F(BatchColumns, ArgumentsThatGoWithColumns) {
     EXPECT_NE(help.out.find("--columns ORDER"), std::string::npos) << help.out;
     for (const char* ok : {"--columns PNEZ --separator ,", "--columns PNEZ --separator tab",
                            "--columns PNEZ --encoding UTF-8", "--columns PNEZ --skip 0"}) {
-        auto r = run_batch(head + ok);
+        auto r = run_batch(head + ok + " --force");  // each run replaces the project of the one before
         EXPECT_NE(r.status, 2) << ok << ": " << r.err;
     }
 }

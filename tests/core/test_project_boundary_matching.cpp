@@ -45,28 +45,40 @@ std::vector<NE> concat(std::vector<NE> a, const std::vector<NE>& b) {
 
 }  // namespace
 
+// Each case as it stands and with far points added after its own, so that
+// its few boundary points are matched in one pass over the points.
 TEST_P(BoundaryMatching, AttachesToTheFirstPointWithinAMillimetre) {
-    const MatchCase& c = GetParam();
-    korvel::ProjectFileData d;
-    auto r = korvel::read_project_text(project_text(c), "/f", d);
-    ASSERT_TRUE(r.ok()) << r.error;
-    ASSERT_EQ(d.scene.completed_contours.size(), 1u);
-    const korvel::Boundary& ring = d.scene.completed_contours[0];
-    ASSERT_EQ(ring.size(), c.ring.size());
-    for (size_t q = 0; q < c.ring.size(); ++q) {
-        korvel::PointRef expected;
-        for (size_t i = 0; i < c.points.size() && !expected; ++i)
-            if (std::fabs(c.points[i].first - c.ring[q].first) < 0.001 &&
-                std::fabs(c.points[i].second - c.ring[q].second) < 0.001)
-                expected = d.scene.points[i];
-        if (expected) {
-            EXPECT_EQ(ring[q], expected) << "ring point " << q << " took " << ring[q]->name;
-        } else {
-            EXPECT_EQ(std::find(d.scene.points.begin(), d.scene.points.end(), ring[q]), d.scene.points.end()) << q;
-            EXPECT_EQ(ring[q]->north, c.ring[q].first);
-            EXPECT_EQ(ring[q]->east, c.ring[q].second);
+    for (bool padded : {false, true}) {
+        MatchCase c = GetParam();
+        if (padded) c.points = concat(c.points, repeated({5e5, -5e5}, 64 * c.ring.size() + 64));
+        korvel::ProjectFileData d;
+        auto r = korvel::read_project_text(project_text(c), "/f", d);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(d.scene.completed_contours.size(), 1u);
+        const korvel::Boundary& ring = d.scene.completed_contours[0];
+        ASSERT_EQ(ring.size(), c.ring.size());
+        for (size_t q = 0; q < c.ring.size(); ++q) {
+            korvel::PointRef expected;
+            for (size_t i = 0; i < c.points.size() && !expected; ++i)
+                if (std::fabs(c.points[i].first - c.ring[q].first) < 0.001 &&
+                    std::fabs(c.points[i].second - c.ring[q].second) < 0.001)
+                    expected = d.scene.points[i];
+            if (expected) {
+                EXPECT_EQ(ring[q], expected) << "ring point " << q << " took " << ring[q]->name << ", padded " << padded;
+            } else {
+                EXPECT_EQ(std::find(d.scene.points.begin(), d.scene.points.end(), ring[q]), d.scene.points.end())
+                    << q << ", padded " << padded;
+                EXPECT_EQ(ring[q]->north, c.ring[q].first);
+                EXPECT_EQ(ring[q]->east, c.ring[q].second);
+            }
         }
     }
+}
+
+std::vector<NE> around(NE at, double step, size_t n) {
+    std::vector<NE> out;
+    for (size_t i = 0; i < n; ++i) out.push_back({at.first + step * static_cast<double>(i % 5), at.second + step * static_cast<double>(i / 5)});
+    return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,5 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {1e15, 1.0},
                    {999999999999999.9, 1.0009},
                    {1.0000000000000001e15, 1.0}}},
-        MatchCase{"none_close", {{10.0, 10.0}, {10.0, 10.0}}, {{10.001, 10.0}, {9.999, 10.0}, {10.0, 10.0015}}}),
+        MatchCase{"none_close", {{10.0, 10.0}, {10.0, 10.0}}, {{10.001, 10.0}, {9.999, 10.0}, {10.0, 10.0015}}},
+        // Many points at one position and boundary points just too far from
+        // it, the last one close: every point meets every boundary point.
+        MatchCase{"crowded_cell_nothing_close", concat(repeated({10.0, 10.0}, 3000), {{10.0011, 10.0}}),
+                  concat(around({10.001, 10.001}, 0.0001, 24), {{10.0015, 10.0}})}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });

@@ -22,8 +22,12 @@ TEST(ProjectDocument, OpenAndSaveBackGivesTheSameBytes) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(doc.settings.language, "English");
     ASSERT_EQ(korvel::save_project_document(out, doc, "2026-12-20 23:59:00"), "");
-    EXPECT_EQ(korvel::read_file_bytes(out.string()),
-              korvel::read_file_bytes((kData / "project" / "small_expected.json").string()));
+    // The same bytes but for the folder: the one the file was opened from.
+    std::string expected = *korvel::read_file_bytes((kData / "project" / "small_expected.json").string());
+    const std::string stored = "\"folder\": \"/data/projects\"";
+    ASSERT_NE(expected.find(stored), std::string::npos);
+    expected.replace(expected.find(stored), stored.size(), "\"folder\": \"" + (kData / "project").string() + "\"");
+    EXPECT_EQ(korvel::read_file_bytes(out.string()), expected);
     fs::remove(out);
 }
 

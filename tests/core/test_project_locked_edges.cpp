@@ -69,13 +69,15 @@ TEST(ProjectLockedEdges, NoneWrittenWhenThereAreNoneAndNoneAfterOpeningSuchAFile
     EXPECT_TRUE(reopen(text).locked_edges.empty());
 }
 
-TEST(ProjectLockedEdges, UnreadableEntriesEndTheListOnlyAndTheOpenGoesOn) {
+// Like a value of the wrong kind anywhere else, a malformed entry fails the
+// load with the load error; what was read before it stays.
+TEST(ProjectLockedEdges, UnreadableEntriesFailTheLoadLikeOtherValuesOfTheWrongKind) {
     const std::string base = project_to_json(scene_with_edges({}), header());
     struct Case {
         const char* what;
         const char* member;
         std::set<LockedEdge> expected;
-        bool warns;
+        bool fails;
     } cases[] = {
         {"a good pair", R"([["b", "a"]])", {{"a", "b"}}, false},
         {"one name twice is no edge", R"([["a", "a"], ["a", "c"]])", {{"a", "c"}}, false},
@@ -85,6 +87,7 @@ TEST(ProjectLockedEdges, UnreadableEntriesEndTheListOnlyAndTheOpenGoesOn) {
         {"numbers", R"([["x", "y"], [1, 2]])", {{"x", "y"}}, true},
         {"not a list", R"("a-b")", {}, true},
         {"null entry", "[null]", {}, true},
+        {"an object", R"({"a": "b"})", {}, true},
     };
     for (const Case& c : cases) {
         std::string text = base;
@@ -92,9 +95,11 @@ TEST(ProjectLockedEdges, UnreadableEntriesEndTheListOnlyAndTheOpenGoesOn) {
         ProjectReadResult r;
         std::vector<std::string> warnings;
         Scene o = reopen(text, &r, &warnings);
-        EXPECT_TRUE(r.ok()) << c.what << ": " << r.error;
+        EXPECT_EQ(r.status, c.fails ? ProjectReadResult::Status::Failed : ProjectReadResult::Status::Ok)
+            << c.what << ": " << r.error;
+        EXPECT_EQ(r.error.empty(), !c.fails) << c.what;
         EXPECT_EQ(o.locked_edges, c.expected) << c.what;
-        EXPECT_EQ(!warnings.empty(), c.warns) << c.what;
+        EXPECT_TRUE(warnings.empty()) << c.what;
         EXPECT_EQ(o.points.size(), 3u) << c.what;
         EXPECT_EQ(o.tin_triangles.size(), 1u) << c.what;
     }

@@ -95,7 +95,7 @@ TEST(EdgePicking, SquareDiagonalIsTheOnlyInteriorEdge) {
     const std::vector<TinTriangle> tris = {{a, b, c}, {a, c, d}};
     const auto t = view_of({a, b, c, d}, 1.0, 0, 0);
     const korvel::TinEdgeIndex index(tris);
-    EXPECT_EQ(index.interior_edge_count(), 1u);
+    EXPECT_EQ(index.interior_edge_count(tris), 1u);
     const double mx = t.screen_x(5), my = t.screen_y(5);
     const auto pick = index.pick(tris, t, mx + 3, my + 2);
     ASSERT_TRUE(pick);
@@ -143,6 +143,74 @@ TEST(EdgePicking, FingerprintFollowsTheTriangles) {
     g.triangles.pop_back();
     EXPECT_FALSE(index.matches(g.triangles));
     EXPECT_FALSE(korvel::TinEdgeIndex().matches(g.triangles));
+}
+
+}  // namespace
+
+namespace {
+
+// Flips of random interior edges, deletions of random runs of triangles and
+// their return, each followed by the index: after every step the followed index, a fresh
+// index and the scan give the same answer at the same clicks.
+TEST(EdgePicking, FollowedIndexEqualsAFreshIndexAndTheScan) {
+    GridTin g = grid_tin(24, 240, 0.2, 8);
+    korvel::TinEdgeIndex followed(g.triangles);
+    std::mt19937 rng(21);
+    const auto view = view_of(g.points, 1.0, 0, 0);
+    const auto close = view_of(g.points, 6.0, -300, 200);
+    std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    std::vector<std::pair<std::size_t, std::vector<TinTriangle>>> taken;
+    for (int step = 0; step < 60; ++step) {
+        auto& tris = g.triangles;
+        korvel::TinChange change;
+        if (step % 10 == 4 && !taken.empty()) {
+            // Put the last run taken out back (the undo of the deletion).
+            change.kind = korvel::TinChange::Kind::Inserted;
+            auto [from, run] = taken.back();
+            taken.pop_back();
+            for (std::size_t i = 0; i < run.size(); ++i) change.positions.push_back(from + i);
+            tris.insert(tris.begin() + static_cast<long>(from), run.begin(), run.end());
+        } else if (step % 10 == 9 || step % 10 == 2) {
+            // Take out a run of triangles (the deletion inside a boundary).
+            const std::size_t from = rng() % tris.size(), count = 1 + rng() % 40;
+            change.kind = korvel::TinChange::Kind::Removed;
+            for (std::size_t i = from; i < std::min(tris.size(), from + count); ++i) change.positions.push_back(i);
+            taken.emplace_back(
+                from, std::vector<TinTriangle>(tris.begin() + static_cast<long>(from),
+                                               tris.begin() + static_cast<long>(from + change.positions.size())));
+            tris.erase(tris.begin() + static_cast<long>(from),
+                       tris.begin() + static_cast<long>(from + change.positions.size()));
+        } else {
+            // Flip the edge picked at a random click, as the editing mode does.
+            std::optional<korvel::SharedEdgePick> pick;
+            while (!pick) pick = korvel::pick_shared_edge_scan(tris, view, x(rng), y(rng));
+            change.kind = korvel::TinChange::Kind::Replaced;
+            change.positions = {pick->i1, pick->i2};
+            change.before = {tris[pick->i1], tris[pick->i2]};
+            tris[pick->i1] = {pick->opp1, pick->p1, pick->opp2};
+            tris[pick->i2] = {pick->opp1, pick->opp2, pick->p2};
+            if (step % 7 == 6) {  // and a triangle with a missing corner
+                change.positions.push_back(3);
+                change.before.push_back(tris[3]);
+                tris[3].c.reset();
+            }
+        }
+        ASSERT_TRUE(followed.follow(tris, change)) << "step " << step;
+        ASSERT_TRUE(followed.matches(tris)) << "step " << step;
+        const korvel::TinEdgeIndex fresh(tris);
+        EXPECT_EQ(followed.interior_edge_count(tris), fresh.interior_edge_count(tris)) << "step " << step;
+        for (const auto* v : {&view, &close})
+            for (int c = 0; c < 40; ++c) {
+                const double cx = x(rng), cy = y(rng);
+                const auto want = korvel::pick_shared_edge_scan(tris, *v, cx, cy);
+                expect_same(followed.pick(tris, *v, cx, cy), want, cx, cy);
+                expect_same(fresh.pick(tris, *v, cx, cy), want, cx, cy);
+            }
+    }
+    // A change the index cannot follow leaves it unusable until rebuilt.
+    korvel::TinChange whole;
+    EXPECT_FALSE(followed.follow(g.triangles, whole));
+    EXPECT_FALSE(followed.matches(g.triangles));
 }
 
 }  // namespace

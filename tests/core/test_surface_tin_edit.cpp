@@ -2,6 +2,9 @@
 // undo, redo, the locked edges and the contours.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "model/command.h"
 #include "surface/tin_edit_commands.h"
 
@@ -133,6 +136,45 @@ TEST(TinDeletion, CentroidsInsideTheFirstContainingBoundaryGo) {
     // Overlapping boundaries: the first in list order.
     EXPECT_EQ(korvel::boundary_containing({right, {a, e, f, d}}, 5, 15), std::optional<std::size_t>(0));
     EXPECT_FALSE(korvel::point_in_ring(5, 5, {a, b}));
+}
+
+}  // namespace
+
+namespace {
+
+// The deletion's inside test against a ring of many points gives what
+// point_in_ring gives, position for position, also on the ring's own
+// corners and on horizontal edges.
+TEST(TinDeletion, BandedInsideTestEqualsPointInRing) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int ring_size : {3, 7, 50, 400}) {
+        korvel::Boundary ring;
+        for (int i = 0; i < ring_size; ++i) {
+            const double a = 2 * M_PI * i / ring_size, r = 50 + 30 * u(rng);
+            double n = std::round(r * std::sin(a)), e = r * std::cos(a);
+            ring.push_back(korvel::make_point(std::to_string(i), n, e, 0));
+        }
+        korvel::PointList corners;
+        std::vector<TinTriangle> tris;
+        const int count = ring_size == 400 ? 140000 : 3000;  // the large one runs on several threads
+        for (int i = 0; i < count; ++i) {
+            // Centroids on integer norths often, where ring corners and horizontal edges lie.
+            const double n = i % 3 == 0 ? std::round(90 * u(rng)) : 90 * u(rng), e = 90 * u(rng);
+            auto p = korvel::make_point("c", n, e, 0);
+            corners.push_back(p);
+            tris.push_back({p, p, p});
+        }
+        for (const auto& p : ring) tris.push_back({p, p, p});
+        std::vector<TinTriangle> want;
+        for (const auto& t : tris)
+            if (!korvel::point_in_ring((t.a->north + t.b->north + t.c->north) / 3.0,
+                                       (t.a->east + t.b->east + t.c->east) / 3.0, ring))
+                want.push_back(t);
+        const auto got = korvel::triangles_outside_boundary(tris, ring);
+        ASSERT_EQ(got.size(), want.size()) << ring_size;
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(same(got[i], want[i])) << ring_size;
+    }
 }
 
 }  // namespace

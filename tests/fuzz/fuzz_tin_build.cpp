@@ -6,7 +6,10 @@
 // without locked edges, the concatenation of the builds of each boundary
 // alone, inside the boundaries, and covering a simple boundary exactly;
 // the contours are finite, at multiples of the interval, within the heights
-// and the extent of the triangles.
+// and the extent of the triangles. The build's Delaunay check takes Qhull's
+// success for granted only where Qhull does succeed: on the decoded
+// positions, and on them scaled and moved to sizes and offsets picked from
+// the first and last bytes.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -235,10 +238,28 @@ void dump(const Input& in, const TinBuildResult& r) {
         std::fprintf(stderr, "  %s | %s | %s\n", name(t.a).c_str(), name(t.b).c_str(), name(t.c).c_str());
 }
 
+// Where the check is certain, Qhull succeeds.
+void check_delaunay_verdict(const Input& in, const uint8_t* data, size_t size) {
+    static const double scales[] = {1.0, 1e-3, 1e-6, 1e-9, 1e3, 1e6, 1e-12, 0.1};
+    static const double offsets[] = {0.0, 4e5, 6e6, 1e7, -1e7, 1e9, 1e12, 0.5};
+    std::vector<korvel::EastNorth> base;
+    for (const PointRef& p : in.points) base.push_back({p->east + 0.0, p->north + 0.0});
+    std::vector<std::vector<korvel::EastNorth>> variants{base};
+    if (size > 0) {
+        const double scale = scales[data[0] % 8], offset = offsets[data[size - 1] % 8];
+        std::vector<korvel::EastNorth> moved;
+        for (const auto& p : base) moved.push_back({offset + p.east * scale, offset * 0.6 + p.north * scale});
+        variants.push_back(std::move(moved));
+    }
+    for (const auto& v : variants)
+        if (korvel::qhull_delaunay_certain(v)) FUZZ_CHECK(korvel::qhull_delaunay(v).empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Input in = decode(data, size);
+    check_delaunay_verdict(in, data, size);
     const TinBuildResult all = korvel::build_tin_surface(in.points, in.boundaries, in.locked);
     if (std::getenv("KORVEL_FUZZ_DUMP")) dump(in, all);
     check_triangles(in, all, in.boundaries, in.all_scene_points);

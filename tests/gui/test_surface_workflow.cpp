@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "surface/edge_picking.h"
+#include "surface/elevation_contours.h"
 #include "surface/surface_geometry.h"
 #include "surface_fixture.h"
 
@@ -235,6 +236,77 @@ TEST_F(SurfaceFlow, Screenshots) {
     const auto& tri = w->scene.tin_triangles[w->scene.tin_triangles.size() / 2];
     click(QPoint(static_cast<int>((t->screen_x(tri.a->east) + t->screen_x(tri.b->east)) / 2),
                  static_cast<int>((t->screen_y(tri.a->north) + t->screen_y(tri.b->north)) / 2)));
+}
+
+// Flips one after another, undone and redone from the history, and a TIN
+// deletion with its undo: after each step the contours are those of a full
+// regeneration, and the canvas picks what the scan of every edge picks (its
+// edge index follows the edits instead of being built again).
+TEST_F(SurfaceFlow, EveryPickAfterAnEditEqualsTheScanAndTheContoursAFullRegeneration) {
+    open_project();
+    load_sample();
+    w->menu_surface_create_contour_auto();
+    w->menu_surface_build_tin();
+    ASSERT_FALSE(w->scene.tin_triangles.empty());
+    auto check = [&](const std::string& where) {
+        auto want = korvel::generate_elevation_contours(w->scene.tin_triangles, 0.5);
+        for (auto& r : want) r.thick = korvel::index_contour_rule(r.elevation, 5.0);
+        const auto& got = w->scene.elevation_contours;
+        ASSERT_EQ(got.size(), want.size()) << where;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].elevation, want[i].elevation) << where;
+            EXPECT_EQ(got[i].polylines, want[i].polylines) << where;
+            EXPECT_EQ(got[i].thick, want[i].thick) << where;
+        }
+        const auto t = canvas->current_transform();
+        for (int k = 0; k < 60; ++k) {
+            const QPoint c(40 + (k * 389) % (canvas->width() - 80), 40 + (k * 211) % (canvas->height() - 80));
+            const auto got_pick = canvas->_pick_shared_edge_at_screen(c);
+            const auto want_pick = korvel::pick_shared_edge_scan(w->scene.tin_triangles, *t, c.x(), c.y());
+            ASSERT_EQ(got_pick.has_value(), want_pick.has_value()) << where;
+            if (!got_pick) continue;
+            EXPECT_TRUE(got_pick->p1 == want_pick->p1 && got_pick->p2 == want_pick->p2 &&
+                        got_pick->i1 == want_pick->i1 && got_pick->i2 == want_pick->i2 &&
+                        got_pick->opp1 == want_pick->opp1 && got_pick->opp2 == want_pick->opp2)
+                << where;
+        }
+    };
+    check("built");
+    for (int round = 0; round < 3; ++round) {
+        const auto edge = flippable_edge(*w);
+        ASSERT_TRUE(edge);
+        w->on_edit_edge_action_triggered();
+        menu_answers.push_back("Изменить ребро");
+        click(edge->click);
+        const auto& flipped = w->scene.tin_triangles[edge->pick.i1];
+        ASSERT_TRUE(flipped.a == edge->pick.opp1 && flipped.b == edge->pick.p1 && flipped.c == edge->pick.opp2);
+        check("flip " + std::to_string(round));
+        w->undo_last_action();
+        check("undo " + std::to_string(round));
+        w->redo_last_action();
+        check("redo " + std::to_string(round));
+    }
+    // Delete the TIN inside a smaller boundary, undo, redo.
+    const korvel::PointList hull = korvel::compute_convex_hull_points(w->scene.points);
+    canvas->enter_contour_selection_mode();
+    const korvel::PointList corners = {hull[0], hull[hull.size() / 3], hull[2 * hull.size() / 3]};
+    for (const auto& p : corners) click(at(p));
+    click(at(corners[0]));
+    ASSERT_EQ(w->scene.completed_contours.size(), 2u);
+    std::swap(w->scene.completed_contours[0], w->scene.completed_contours[1]);  // the smaller one first
+    const std::size_t before = w->scene.tin_triangles.size();
+    w->menu_surface_delete_tin();
+    double cn = 0, ce = 0;
+    for (const auto& p : corners) cn += p->north / 3, ce += p->east / 3;
+    click(at(cn, ce));
+    ASSERT_LT(w->scene.tin_triangles.size(), before);
+    ASSERT_FALSE(w->scene.tin_triangles.empty());
+    check("deletion");
+    w->undo_last_action();
+    EXPECT_EQ(w->scene.tin_triangles.size(), before);
+    check("deletion undone");
+    w->redo_last_action();
+    check("deletion redone");
 }
 
 }  // namespace

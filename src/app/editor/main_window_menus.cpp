@@ -5,6 +5,7 @@
 #include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
 #include "app/editor/main_window_menu_table.h"
+#include "app/editor/shortcut_anywhere.h"
 #include "canvas/editor/drawing_widget.h"
 
 namespace korvel_shell {
@@ -199,6 +200,7 @@ void MainWindow::create_menus() {
     edit_edge_action->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     edit_edge_action->setStatusTip(in_language(*this, korvel_shell::kEditEdgeTip));
     addAction(edit_edge_action);  // the shortcut works while the menu is closed
+    new korvel_shell::ShortcutAnywhere(this, edit_edge_action);  // and while a text field has the focus
 }
 
 void MainWindow::_refresh_menu_translations() {

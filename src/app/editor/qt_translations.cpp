@@ -8,6 +8,8 @@
 #include <QTranslator>
 #include <optional>
 
+#include "model/file_errors.h"
+
 namespace korvel_shell {
 
 namespace {
@@ -48,6 +50,7 @@ QString qt_translation_file(korvel::Language language, const QString& folder_pat
 }
 
 bool use_qt_translations(korvel::Language language, const QString& folder) {
+    korvel::set_message_language(language);  // the core's file messages speak it too
     Installed& state = installed();
     if (state.language == language && state.folder == folder)
         return state.loaded || language == korvel::Language::English;

@@ -12,10 +12,13 @@
 #include <unordered_set>
 
 #include "app/editor/main_window.h"
+#include "canvas/editor/direct_pixels.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
 #include "canvas/editor/point_sprites.h"
+#include "canvas/parallel_bands.h"
 #include "canvas/point_label.h"
+#include "canvas/scene_blocks.h"
 
 namespace {
 
@@ -105,6 +108,10 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
         }
         return;
     }
+    if (blitter.pixels() && !ctx.cull) {
+        draw_points_in_bands(blitter, ctx, hidden, *blitter.pixels(), colour, label_up, label_down);
+        return;
+    }
     for (std::size_t i = 0; i < scene.points.size(); ++i) {
         const auto& point = scene.points[i];
         if (!point) continue;
@@ -117,6 +124,178 @@ void DrawingWidget::draw_points(QPainter& painter, const PaintContext& ctx) {
                                           label.isEmpty() ? label.left() - 1 : label.right(), label.bottom()});
     }
     if (ctx.record) ctx.record->has_points = true;
+}
+
+// The points layer on every core, with the very stamps the loop above
+// gathers: chunks of the list note their circles and labels in the bands of
+// rows they reach, then each band gathers its stamps in the list's order and
+// composites its rows. A label whose characters are not stamped yet is left
+// to the calling thread, which makes the stamps, in order, before the bands
+// are gathered.
+void DrawingWidget::draw_points_in_bands(CoverageBlitter& blitter, const PaintContext& ctx,
+                                         const std::unordered_set<std::string>& hidden,
+                                         const korvel::raster::PixelBuffer& pixels, const QColor& colour,
+                                         double label_up, double label_down) {
+    namespace raster = korvel::raster;
+    const korvel::Scene& scene = *ctx.scene;
+    const korvel::ViewTransform& t = *ctx.transform;
+    const korvel::LabelParts parts{ctx.toggles.point_name, ctx.toggles.point_height, ctx.toggles.point_desc};
+    const double w = ctx.width, h = ctx.height;
+    LabelStamps& labels = *label_stamps_;
+    point_sprites_->prepare(colour);
+    const PointSprites& sprites = *point_sprites_;
+    const auto& points = scene.points;
+    const auto skipped = [&](const korvel::PointRef& p) { return !p || (!hidden.empty() && hidden.count(p->name)); };
+    const auto label_at = [&](double x, double y) {
+        return std::make_pair(korvel::truncate_to_pixel(x + point_size + 5), korvel::truncate_to_pixel(y - 5));
+    };
+    // The stamps of a sample of labels first, so that the chunks find most
+    // of what they need.
+    if (parts.any()) {
+        std::vector<PlacedStamp> discard;
+        blitter.note_into(&discard);
+        std::string text;
+        const std::size_t step = std::max<std::size_t>(1, points.size() / 256);
+        for (std::size_t i = 0; i < points.size(); i += step) {
+            if (skipped(points[i])) continue;
+            korvel::compose_point_label(*points[i], parts, text);
+            if (text.empty()) continue;
+            labels.measure(text);
+            labels.draw(blitter, text, 0, 0);
+        }
+        blitter.note_into(nullptr);
+    }
+    const raster::Bands bands(pixels.height, points.size(), 2048);
+    const raster::Chunks chunks(points.size(), 2048);
+    struct Pending {
+        std::uint32_t point;
+        double x, y;
+        std::size_t noted;                  // its entry in the chunk's notes
+        std::size_t first = 0, count = 0;  // its stamps in `made`
+    };
+    struct Chunk {
+        std::vector<Pending> pending;
+        std::vector<PlacedStamp> made;
+        std::vector<PaintRecord::PointAt> noted;
+    };
+    static thread_local std::vector<std::vector<PlacedStamp>> kept_bins;
+    static thread_local std::vector<Chunk> kept_chunks;
+    auto& bins = kept_bins;
+    auto& part_of = kept_chunks;
+    bins.resize(static_cast<std::size_t>(chunks.count) * bands.count);
+    part_of.resize(chunks.count);
+    const auto bin = [&](std::vector<PlacedStamp>* mine, const PlacedStamp& p, double y0, double y1) {
+        int first, last;
+        bands.reach(y0, y1, first, last);
+        for (int k = first; k <= last; ++k) mine[k].push_back(p);
+    };
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const korvel::BlockBoxes* runs = blocks && blocks->points.items() == points.size() ? &blocks->points : nullptr;
+    // A run of points none of which draws a circle or a label in view: all
+    // right of it, above or below it, or left of it without labels (whose
+    // widths are not known here).
+    const auto run_out_of_view = [&](const korvel::WorldBox& b) {
+        if (b.empty()) return true;
+        const double x0 = t.screen_x(b.min_e), x1 = t.screen_x(b.max_e);
+        const double y0 = t.screen_y(b.max_n), y1 = t.screen_y(b.min_n);
+        const double up = label_up + kCullMargin + 8, down = label_down + kCullMargin + 8;
+        return x0 > w + kCullMargin + 1 || y1 < -down || y0 > h + up || (!parts.any() && x1 < -kCullMargin - 1);
+    };
+    raster::run_parallel(chunks.count, [&](int c) {
+        std::vector<PlacedStamp>* mine = &bins[static_cast<std::size_t>(c) * bands.count];
+        for (int k = 0; k < bands.count; ++k) mine[k].clear();
+        Chunk& part = part_of[c];
+        part.pending.clear(), part.noted.clear();
+        std::string text;
+        std::vector<PlacedStamp> label;
+        const std::size_t end = chunks.end(c);
+        for (std::size_t i = chunks.begin(c); i < end; ++i) {
+            if (runs && (i % korvel::BlockBoxes::kBlock == 0 || i == chunks.begin(c)) &&
+                run_out_of_view(runs->of_item(i))) {
+                i = std::min(end, (i / korvel::BlockBoxes::kBlock + 1) * korvel::BlockBoxes::kBlock) - 1;
+                continue;
+            }
+            if (skipped(points[i])) continue;
+            const korvel::Point& point = *points[i];
+            const double x = t.screen_x(point.east), y = t.screen_y(point.north);
+            if (ctx.record) part.noted.push_back({static_cast<std::uint32_t>(i), x, y, 0, 0, -1, -1});
+            if (x > -kCullMargin && x < w + kCullMargin && y > -kCullMargin && y < h + kCullMargin) {
+                const PlacedStamp circle = sprites.stamp(x, y);
+                bin(mine, circle, circle.y - PointSprites::kHalf, circle.y + PointSprites::kHalf);
+            }
+            if (!parts.any()) continue;
+            const auto [tx, ty] = label_at(x, y);
+            if (tx > w + kCullMargin || ty + label_down < 0 || ty - label_up > h) continue;
+            korvel::compose_point_label(point, parts, text);
+            if (text.empty()) continue;
+            bool known = true;
+            if (tx < 0) {
+                const auto width = labels.try_measure(text);
+                if (!width) known = false;
+                else if (tx + *width + kCullMargin < 0) continue;
+            }
+            QRect box;
+            label.clear();
+            if (known && labels.try_draw(label, text, tx, ty, box)) {
+                int first, last;
+                bands.reach(box.top(), box.bottom(), first, last);
+                for (int k = first; k <= last; ++k) mine[k].insert(mine[k].end(), label.begin(), label.end());
+                if (ctx.record && !box.isEmpty())
+                    part.noted.back().x0 = box.left(), part.noted.back().y0 = box.top(),
+                    part.noted.back().x1 = box.right(), part.noted.back().y1 = box.bottom();
+                continue;
+            }
+            // Left to the calling thread: wherever its stamps may reach.
+            part.pending.push_back(
+                {static_cast<std::uint32_t>(i), x, y, ctx.record ? part.noted.size() - 1 : std::size_t(0)});
+            bin(mine, {nullptr, static_cast<int>(part.pending.size() - 1), 0}, ty - label_up, ty + label_down);
+        }
+    });
+    // The labels left over, in order, with the stamps they still needed made.
+    std::string text;
+    for (Chunk& part : part_of) {
+        part.made.clear();
+        blitter.note_into(&part.made);
+        for (Pending& p : part.pending) {
+            p.first = part.made.size();
+            const auto [tx, ty] = label_at(p.x, p.y);
+            korvel::compose_point_label(*points[p.point], parts, text);
+            if (!(tx < 0 && tx + labels.measure(text) + kCullMargin < 0)) {
+                const QRect box = labels.draw(blitter, text, tx, ty);
+                if (ctx.record && !box.isEmpty()) {
+                    PaintRecord::PointAt& at = part.noted[p.noted];
+                    at.x0 = box.left(), at.y0 = box.top(), at.x1 = box.right(), at.y1 = box.bottom();
+                }
+            }
+            p.count = part.made.size() - p.first;
+        }
+    }
+    blitter.note_into(nullptr);
+    const std::uint32_t premultiplied_colour = premultiplied(colour);
+    raster::run_parallel(bands.count, [&](int band) {
+        const int top = bands.begin(band), rows = bands.end(band) - top;
+        static thread_local raster::StampMask kept_mask;
+        raster::StampMask& mask = kept_mask;
+        if (mask.width() != pixels.width || mask.height() != rows) mask.reset(pixels.width, rows);
+        for (int c = 0; c < chunks.count; ++c) {
+            const Chunk& part = part_of[c];
+            for (const PlacedStamp& p : bins[static_cast<std::size_t>(c) * bands.count + band]) {
+                if (p.stamp) {
+                    mask.add(*p.stamp, p.x, p.y - top);
+                    continue;
+                }
+                const Pending& left = part.pending[p.x];
+                for (std::size_t k = left.first; k < left.first + left.count; ++k)
+                    mask.add(*part.made[k].stamp, part.made[k].x, part.made[k].y - top);
+            }
+        }
+        mask.composite({pixels.row(top), pixels.width, rows, pixels.stride}, premultiplied_colour);
+    });
+    if (ctx.record) {
+        for (const Chunk& part : part_of)
+            ctx.record->points.insert(ctx.record->points.end(), part.noted.begin(), part.noted.end());
+        ctx.record->has_points = true;
+    }
 }
 
 void DrawingWidget::draw_zoom_window(QPainter& painter, const PaintContext&) {

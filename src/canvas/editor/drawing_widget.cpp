@@ -8,6 +8,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/paint_context.h"
 #include "canvas/editor/point_sprites.h"
+#include "canvas/scene_blocks.h"
 #include "surface/edge_picking.h"
 
 DrawingWidget::DrawingWidget(MainWindow* parent_window_, QWidget* parent)
@@ -27,6 +28,11 @@ DrawingWidget::~DrawingWidget() = default;
 
 void DrawingWidget::refresh_view() {
     invalidate_scene_cache();
+    update();
+}
+
+void DrawingWidget::refresh_view_only() {
+    invalidate_scene_image();
     update();
 }
 

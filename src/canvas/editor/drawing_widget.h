@@ -7,25 +7,38 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "canvas/editor/mode_state.h"
+#include "canvas/line_raster.h"
 #include "canvas/view_transform.h"
 
 class MainWindow;
 class QAction;
 class QMenu;
 class QPainter;
+class QPen;
+class QColor;
 struct PaintContext;
 struct PaintRecord;
 struct SceneCacheKey;
 namespace korvel {
 class TinEdgeIndex;
+struct SceneBlocks;
+struct ElevationContour;
+struct GappedContours;
+struct TinChange;
 }
 class PointSprites;
+class CoverageBlitter;
 class LabelStamps;
 
 class DrawingWidget : public QWidget {
@@ -58,14 +71,49 @@ public:
     korvel::ViewState view_state() const { return {zoom_factor, offset_x, offset_y}; }
     void set_view_state(const korvel::ViewState& view);
     // The transform of the current points, size and view; nothing without
-    // points. One pass over the points: build it once per operation.
+    // points. The extent of the points is kept with the scene it was taken
+    // from (see points_extent()), so this is cheap.
     std::optional<korvel::ViewTransform> current_transform() const;
+    // The extent of the scene's points: computed once after each change of
+    // the scene (refresh_view(), or a different list of points) and kept.
+    std::optional<korvel::Extent> points_extent() const;
     // (north, east) under a widget position.
     std::optional<std::pair<double, double>> screen_to_world_coordinates(const QPoint& screen_pos) const;
     // Widget position of a (north, east) pair, truncated toward zero.
     std::optional<QPoint> world_to_screen_coordinates(const std::optional<std::pair<double, double>>& world) const;
 
     void refresh_view();
+    // A repaint after a change of the view alone (zoom, pan): what is kept
+    // of the scene (its extent, the runs of its lists) stays.
+    void refresh_view_only();
+    // After a wheel step or a fit, the frames until the exact pass show the
+    // image of the static layers painted before, moved and scaled to the new
+    // view, so that the view answers at once; the exact pass follows from
+    // the event loop (end_view_preview()). Nothing happens when that image
+    // is not of the current scene. A change of the scene (refresh_view())
+    // ends the preview.
+    void begin_view_preview();
+    void end_view_preview();
+    bool view_preview_shown() const { return view_preview_; }
+    // Where the scene's triangles, points and contour lines lie, by runs of
+    // the lists (canvas/scene_blocks.h): the painters pass over the runs
+    // that cannot reach the view. Built when first needed after a change of
+    // the scene (refresh_view()), on every core.
+    const korvel::SceneBlocks* scene_blocks() const;
+    // When off, the painters look at every item (kept for comparison).
+    bool use_scene_blocks = true;
+    // The names of all the scene's points, kept like points_extent(); null
+    // when the set could not be made.
+    const std::unordered_set<std::string>* point_names() const;
+    // For a TIN edit that changed the triangles at these indices in place
+    // and nothing else but the contours (an edge flip, its undo and redo):
+    // their runs take the new corners, and the next refresh_view() keeps
+    // the triangles' and the points' runs instead of building them again.
+    // Call it before refresh_view().
+    void tin_triangles_changed(const std::vector<std::size_t>& indices);
+    // Whether the image of the static layers was painted for the scene and
+    // view as they are.
+    bool scene_image_current() const { return scene_cache_valid_ && scene_cache_ok_; }
     void zoom_at_point(int direction, const QPoint& pos);
     void zoom_in_view();
     void zoom_out_view();
@@ -176,6 +224,12 @@ public:
     void stop_delete_tin_mode();
     void delete_tin_surface_at_coordinates(double north, double east);
     void delete_tin_press(const QPoint& click);
+    // The TIN edits report here what they changed in the triangle list, so
+    // that the edge index follows it instead of being rebuilt.
+    void follow_tin_change(const korvel::TinChange& change);
+    // After a new TIN (a build): the edge index is built on another thread
+    // from a copy of the triangle list, so that the first pick finds it ready.
+    void prepare_edge_index();
 
     // ---- Point editing (surface/editor/point_modes.cpp) --------------------
     void start_create_point_mode();
@@ -301,8 +355,11 @@ public:
     // ---- Paint pass (canvas/editor/paint_pass.cpp) --------------------------------
     // When off, every repaint is a full pass (kept for comparison).
     bool use_scene_cache = true;
-    // Drops the image of the static layers; refresh_view() calls it.
+    // Drops the image of the static layers and what is kept of the scene;
+    // refresh_view() calls it.
     void invalidate_scene_cache();
+    // Drops the image only (a change of the view).
+    void invalidate_scene_image();
     // Drops the image of the mode overlays only. A mode whose state changed
     // (a point picked, a preview shown) calls refresh_mode_view(): the scene
     // layers are not painted again; a change of the scene needs
@@ -323,6 +380,9 @@ public:
     // ---- Base layer painters (canvas/editor/base_layers.cpp) ----------------------
     void draw_background(QPainter& painter, const PaintContext& ctx);
     void draw_points(QPainter& painter, const PaintContext& ctx);
+    void draw_points_in_bands(CoverageBlitter& blitter, const PaintContext& ctx,
+                              const std::unordered_set<std::string>& hidden, const korvel::raster::PixelBuffer& pixels,
+                              const QColor& colour, double label_up, double label_down);
     void draw_zoom_window(QPainter& painter, const PaintContext& ctx);
     void draw_grid_crosses(QPainter& painter, const PaintContext& ctx);
     void draw_cross_cursor(QPainter& painter, const PaintContext& ctx);
@@ -343,6 +403,7 @@ public:
     void draw_slope_fortified_symbols(QPainter& painter, const PaintContext& ctx);
     void draw_slope_capture(QPainter& painter, const PaintContext& ctx);
     void draw_tin(QPainter& painter, const PaintContext& ctx);
+    void draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels, std::uint32_t colour, const PaintContext& ctx);
     void draw_structural_lines(QPainter& painter, const PaintContext& ctx);
     void draw_struct_line_selection(QPainter& painter, const PaintContext& ctx);
     void _draw_forest_symbols(QPainter& painter, const PaintContext& ctx);
@@ -359,6 +420,10 @@ public:
     void draw_struct_line_capture(QPainter& painter, const PaintContext& ctx);
     void draw_edge_flip_preview(QPainter& painter, const PaintContext& ctx);
     void draw_elevation_contours(QPainter& painter, const PaintContext& ctx);
+    void draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
+                                const std::vector<korvel::ElevationContour>& contours,
+                                const korvel::GappedContours* gaps, const korvel::ViewTransform& t,
+                                const PaintContext& ctx, const QPen& index_pen, const QPen& ordinary_pen);
     void draw_contour_labels(QPainter& painter, const PaintContext& ctx);  // surface/editor/contour_label_layer.cpp
     void draw_delete_rect_selection(QPainter& painter, const PaintContext& ctx);
     void draw_points_for_delete(QPainter& painter, const PaintContext& ctx);
@@ -377,6 +442,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The preview of a view change: on, and whether the exact pass is queued.
+    bool view_preview_ = false;
+    bool exact_pass_queued_ = false;
+    // Whether the frame last painted showed overlay_cache_ (else scene_cache_).
+    bool shown_overlays_ = false;
+    bool draw_view_preview(QPainter& painter, const PaintContext& ctx, const SceneCacheKey& key);
+    void paint_pointer_layers(QPainter& painter, const PaintContext& ctx);
     // Image of the static layers and what it was painted from.
     QImage scene_cache_;
     bool scene_cache_valid_ = false;
@@ -398,8 +470,28 @@ private:
     std::unique_ptr<SceneCacheKey> scene_cache_key_;
     // Where the heavy layers drew in scene_cache_.
     std::unique_ptr<PaintRecord> paint_record_;
+    // The extent of the points as last computed, and what it was computed
+    // from: the list's storage, length and end points.
+    struct ExtentCache {
+        bool valid = false;
+        const void* data = nullptr;
+        std::size_t size = 0;
+        const void* front = nullptr;
+        const void* back = nullptr;
+        std::optional<korvel::Extent> extent;
+    };
+    mutable ExtentCache extent_cache_;
+    mutable std::unique_ptr<std::unordered_set<std::string>> point_names_;
+    mutable ExtentCache point_names_from_;  // what point_names_ was made from (extent unused)
+    mutable std::unique_ptr<korvel::SceneBlocks> scene_blocks_;
+    mutable bool scene_blocks_valid_ = false;
+    bool scene_blocks_patched_ = false;  // by tin_triangles_changed() since the last refresh
     // Interior TIN edges for picking, rebuilt when the TIN changed.
     mutable std::unique_ptr<korvel::TinEdgeIndex> edge_index_;
+    // The index being built by prepare_edge_index(), if any.
+    mutable std::future<std::unique_ptr<korvel::TinEdgeIndex>> edge_index_job_;
+    // Builds overtaken by a change of the TIN, left to finish.
+    std::vector<std::future<std::unique_ptr<korvel::TinEdgeIndex>>> retired_index_jobs_;
     SceneCacheKey scene_cache_key(const PaintContext& ctx, qreal dpr) const;
     bool build_overlay_cache(PaintContext& ctx, qreal dpr);
     void paint_layers(QPainter& painter, const PaintContext& ctx, int first, int last, int which);

@@ -34,9 +34,48 @@ void DrawingWidget::set_view_state(const korvel::ViewState& view) {
     offset_y = view.offset_y;
 }
 
-std::optional<korvel::ViewTransform> DrawingWidget::current_transform() const {
+std::optional<korvel::Extent> DrawingWidget::points_extent() const {
     if (!parent_window) return std::nullopt;
-    return korvel::ViewTransform::of_points(parent_window->scene.points, width(), height(), view_state());
+    const korvel::PointList& points = parent_window->scene.points;
+    ExtentCache& c = extent_cache_;
+    const void* front = points.empty() ? nullptr : points.front().get();
+    const void* back = points.empty() ? nullptr : points.back().get();
+    if (!c.valid || c.data != points.data() || c.size != points.size() || c.front != front || c.back != back) {
+        c.extent = korvel::points_extent(points);
+        c.data = points.data(), c.size = points.size(), c.front = front, c.back = back;
+        c.valid = true;
+    }
+    return c.extent;
+}
+
+const std::unordered_set<std::string>* DrawingWidget::point_names() const {
+    if (!parent_window) return nullptr;
+    const korvel::PointList& points = parent_window->scene.points;
+    ExtentCache& c = point_names_from_;
+    const void* front = points.empty() ? nullptr : points.front().get();
+    const void* back = points.empty() ? nullptr : points.back().get();
+    if (!point_names_ || !c.valid || c.data != points.data() || c.size != points.size() || c.front != front ||
+        c.back != back) {
+        point_names_.reset();
+        try {
+            auto names = std::make_unique<std::unordered_set<std::string>>();
+            names->reserve(points.size());
+            for (const auto& p : points)
+                if (p) names->insert(p->name);
+            point_names_ = std::move(names);
+        } catch (...) {
+            return nullptr;
+        }
+        c.data = points.data(), c.size = points.size(), c.front = front, c.back = back;
+        c.valid = true;
+    }
+    return point_names_.get();
+}
+
+std::optional<korvel::ViewTransform> DrawingWidget::current_transform() const {
+    const auto extent = points_extent();
+    if (!extent) return std::nullopt;
+    return korvel::ViewTransform(*extent, width(), height(), view_state());
 }
 
 std::optional<std::pair<double, double>> DrawingWidget::screen_to_world_coordinates(const QPoint& screen_pos) const {
@@ -61,12 +100,21 @@ void DrawingWidget::zoom_at_point(int direction, const QPoint& pos) {
     const korvel::ViewState after = korvel::wheel_zoom_step(*t, direction, pos.x(), pos.y());
     set_view_state(after);
     record_zoom(parent_window, this, before, after, true);
-    refresh_view();
+    refresh_view_only();
 }
+
+// Whether the image of the static layers is that of the current scene and
+// view (or a preview of it is shown): a view change may then show it moved
+// and scaled before the exact pass.
+namespace {
+bool image_current(const DrawingWidget& w) { return w.view_preview_shown() || w.scene_image_current(); }
+}  // namespace
 
 void DrawingWidget::wheelEvent(QWheelEvent* event) {
     const int direction = event->angleDelta().y() > 0 ? 1 : -1;
+    const bool current = image_current(*this);
     zoom_at_point(direction, event->position().toPoint());
+    if (current) begin_view_preview();
     event->accept();
 }
 
@@ -77,7 +125,7 @@ void DrawingWidget::zoom_in_view() {
         set_view_state(after);
         record_zoom(parent_window, this, before, after, false);
     }
-    refresh_view();
+    refresh_view_only();
 }
 
 void DrawingWidget::zoom_out_view() {
@@ -87,13 +135,17 @@ void DrawingWidget::zoom_out_view() {
         set_view_state(after);
         record_zoom(parent_window, this, before, after, false);
     }
-    refresh_view();
+    refresh_view_only();
 }
 
 void DrawingWidget::fit_to_content() {
-    const auto extent = parent_window ? korvel::points_extent(parent_window->scene.points) : std::nullopt;
-    set_view_state(korvel::fit_view(extent, width(), height()));
+    const bool current = image_current(*this);
+    // The scene may have changed (a project opened): what is kept of it
+    // goes first, and the extent taken for the fit is kept for the frames.
     refresh_view();
+    const auto extent = points_extent();
+    set_view_state(korvel::fit_view(extent, width(), height()));
+    if (current) begin_view_preview();
 }
 
 void DrawingWidget::start_zoom_window() {
@@ -137,7 +189,7 @@ void DrawingWidget::cancel_zoom_window() {
 void DrawingWidget::zoom_to_screen_rect(const QRect& rect) {
     try {
         const korvel::ViewState before = view_state();
-        const auto extent = parent_window ? korvel::points_extent(parent_window->scene.points) : std::nullopt;
+        const auto extent = points_extent();
         const korvel::ViewState after =
             korvel::zoom_to_rect(extent, before, width(), height(), {rect.x(), rect.y(), rect.width(), rect.height()});
         set_view_state(after);
@@ -147,7 +199,7 @@ void DrawingWidget::zoom_to_screen_rect(const QRect& rect) {
             window->set_last_command(
                 QStringLiteral("Показать в рамке"), [window] { window->menu_map_zoom_window(); }, true);
         }
-        refresh_view();
+        refresh_view_only();
     } catch (const std::exception& e) {
         std::printf("Error in zoom_to_screen_rect: %s\n", e.what());
         std::fflush(stdout);
@@ -190,5 +242,5 @@ void DrawingWidget::finish_pan() {
             std::make_unique<PanCommand>(this, pan_start_offset_x, pan_start_offset_y, offset_x, offset_y));
     }
     dragging = false;
-    refresh_view();  // the exact pass, uncovered edges included
+    refresh_view_only();  // the exact pass, uncovered edges included
 }

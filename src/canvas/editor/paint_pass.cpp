@@ -20,6 +20,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
+#include "canvas/scene_blocks.h"
 
 namespace {
 
@@ -144,9 +145,48 @@ PaintContext make_paint_context(const DrawingWidget& widget) {
 
 bool DrawingWidget::is_dark() const { return parent_window && parent_window->is_dark_theme; }
 
-void DrawingWidget::invalidate_scene_cache() {
+void DrawingWidget::invalidate_scene_image() {
     scene_cache_valid_ = false;
     overlay_cache_valid_ = false;
+    view_preview_ = false;
+}
+
+void DrawingWidget::invalidate_scene_cache() {
+    invalidate_scene_image();
+    // The contours' boxes are always taken again; the triangles' and the
+    // points' only when an edit did not say what it changed.
+    if (scene_blocks_ && scene_blocks_patched_)
+        scene_blocks_->rebuild_contours = true;
+    else
+        scene_blocks_valid_ = false;
+    scene_blocks_patched_ = false;
+    extent_cache_.valid = false;  // the scene may have changed
+    point_names_from_.valid = false;
+}
+
+const korvel::SceneBlocks* DrawingWidget::scene_blocks() const {
+    if (!parent_window || !use_scene_blocks) return nullptr;
+    const korvel::Scene& scene = parent_window->scene;
+    if (!scene_blocks_) scene_blocks_ = std::make_unique<korvel::SceneBlocks>();
+    if (!scene_blocks_valid_) {
+        scene_blocks_->build(scene);
+        scene_blocks_valid_ = true;
+    } else if (scene_blocks_->rebuild_contours || !scene_blocks_->built_from(scene)) {
+        if (scene_blocks_->triangles_and_points_from(scene))
+            scene_blocks_->build_contours(scene);
+        else
+            scene_blocks_->build(scene);
+    }
+    return scene_blocks_.get();
+}
+
+void DrawingWidget::tin_triangles_changed(const std::vector<std::size_t>& indices) {
+    if (!parent_window) return;
+    // Runs that were never built, or of other lists, are built afresh anyway.
+    if (!scene_blocks_ || !scene_blocks_valid_ || !scene_blocks_->triangles_and_points_from(parent_window->scene))
+        return;
+    for (const std::size_t i : indices) scene_blocks_->triangle_changed(parent_window->scene, i);
+    scene_blocks_patched_ = true;
 }
 
 void DrawingWidget::invalidate_mode_overlays() { overlay_cache_valid_ = false; }
@@ -314,6 +354,7 @@ void DrawingWidget::render_view(QPainter& painter) {
     std::optional<QPoint> shift;
     if (dragging && scene_cache_valid_ && scene_cache_ok_ && scene_cache_key_)
         shift = pan_shift(*scene_cache_key_, key);
+    if (!shift && view_preview_ && draw_view_preview(painter, ctx, key)) return;
     if (shift && !shift->isNull()) {
         // What the shift uncovered shows the background until the release.
         painter.save();
@@ -321,10 +362,7 @@ void DrawingWidget::render_view(QPainter& painter) {
         draw_background(painter, ctx);
         painter.restore();
         painter.drawImage(*shift, overlay_cache_valid_ && overlay_cache_active_ ? overlay_cache_ : scene_cache_);
-        try {
-            paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
-        } catch (const LayerAbort&) {
-        }
+        paint_pointer_layers(painter, ctx);
         return;
     }
     if (!scene_cache_valid_ || !scene_cache_key_ || !(*scene_cache_key_ == key)) {
@@ -369,7 +407,12 @@ void DrawingWidget::render_view(QPainter& painter) {
         }
         shown = &overlay_cache_;
     }
+    shown_overlays_ = shown == &overlay_cache_;
     painter.drawImage(QPoint(0, 0), *shown);
+    paint_pointer_layers(painter, ctx);
+}
+
+void DrawingWidget::paint_pointer_layers(QPainter& painter, const PaintContext& ctx) {
     try {
         paint_layers(painter, ctx, kLastCachedLayer + 1, kLastLayer, static_cast<int>(Which::all));
     } catch (const LayerAbort&) {

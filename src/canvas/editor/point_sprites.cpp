@@ -118,13 +118,21 @@ void CoverageBlitter::finish() {
     painter_.drawImage(QPoint(0, 0), layer);
 }
 
+void PointSprites::prepare(const QColor& colour) {
+    for (int qy = 0; qy < kSteps; ++qy)
+        for (int qx = 0; qx < kSteps; ++qx) draw_sprite(colour, qx, qy);
+}
+
 void PointSprites::draw(CoverageBlitter& blitter, double x, double y, const QColor& colour) {
+    const SubPixel at = sub_pixel(x, y, kSteps);
+    blitter.draw(draw_sprite(colour, at.qx, at.qy), at.x, at.y);
+}
+
+const Stamp& PointSprites::draw_sprite(const QColor& colour, int qx, int qy) {
     if (colour != colour_) {
         colour_ = colour;
         for (auto& s : sprites_) s = Stamp{};
     }
-    const SubPixel at = sub_pixel(x, y, kSteps);
-    const int qx = at.qx, qy = at.qy;
     Stamp& sprite = sprites_[qy * kSteps + qx];
     if (sprite.image.isNull()) {
         sprite.image = QImage(2 * kHalf, 2 * kHalf, QImage::Format_ARGB32_Premultiplied);
@@ -139,7 +147,7 @@ void PointSprites::draw(CoverageBlitter& blitter, double x, double y, const QCol
         sprite.seal();
         sprite.seal_cover();
     }
-    blitter.draw(sprite, at.x, at.y);
+    return sprite;
 }
 
 namespace {
@@ -319,4 +327,87 @@ QRect LabelStamps::draw(CoverageBlitter& blitter, const std::string& text, int x
         pen += g.advance;
     }
     return left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+const Stamp* LabelStamps::known_glyph(char32_t c, int phase) const {
+    if (c < 128) return ascii_known_[c][phase] ? &ascii_[c][phase] : nullptr;
+    auto it = other_.constFind((quint64(c) << 8) | static_cast<quint64>(phase));
+    return it != other_.constEnd() ? &*it : nullptr;
+}
+
+const Stamp* LabelStamps::known_whole(const std::string& text) const {
+    auto it = labels_.constFind(QByteArray::fromRawData(text.data(), static_cast<int>(text.size())));
+    return it != labels_.constEnd() ? &*it : nullptr;
+}
+
+double LabelStamps::known_kern(char32_t a, char32_t b) const {
+    if (a < 128 && b < 128) return ascii_kern_[a * 128 + b];
+    auto it = other_kern_.constFind((quint64(a) << 32) | b);
+    return it != other_kern_.constEnd() ? *it : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<double> LabelStamps::try_measure(const std::string& text) const {
+    double width = 0.0;
+    char32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_code_point(text, i);
+        const Stamp* g = known_glyph(c, 0);
+        if (!g) return std::nullopt;
+        if (g->image.isNull()) {
+            const Stamp* all = known_whole(text);
+            if (!all) return std::nullopt;
+            return all->advance;
+        }
+        if (previous) {
+            const double k = known_kern(previous, c);
+            if (std::isnan(k)) return std::nullopt;
+            width += k;
+        }
+        width += g->advance;
+        previous = c;
+    }
+    return width;
+}
+
+bool LabelStamps::try_draw(std::vector<PlacedStamp>& out, const std::string& text, int x, int y, QRect& box) const {
+    // The characters with their stamps at phase 0 first, as draw() looks
+    // them up.
+    char32_t chars[64];
+    std::size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = next_code_point(text, i);
+        const Stamp* g = known_glyph(c, 0);
+        if (!g) return false;
+        if (g->image.isNull()) {
+            const Stamp* all = known_whole(text);
+            if (!all) return false;
+            out.push_back({&all->cover, x, y});
+            box = QRect(QPoint(x, y) + all->origin, QSize(all->width, all->height));
+            return true;
+        }
+        if (n == std::size(chars)) return false;  // a long label goes the slow way
+        chars[n++] = c;
+    }
+    const std::size_t mark = out.size();
+    int left = std::numeric_limits<int>::max(), top = left, right = std::numeric_limits<int>::min(), bottom = right;
+    double pen = x;
+    for (size_t k = 0; k < n; ++k) {
+        const char32_t c = chars[k];
+        if (k > 0) {
+            const double kern = known_kern(chars[k - 1], c);
+            if (std::isnan(kern)) return out.resize(mark), false;
+            pen += kern;
+        }
+        const double start = std::floor(pen);
+        const int phase = std::clamp(static_cast<int>((pen - start) * kPhases), 0, kPhases - 1);
+        const Stamp* g = known_glyph(c, phase);
+        if (!g) return out.resize(mark), false;
+        const int gx = static_cast<int>(start);
+        out.push_back({&g->cover, gx, y});
+        left = std::min(left, gx + g->origin.x()), right = std::max(right, gx + g->origin.x() + g->width - 1);
+        top = std::min(top, y + g->origin.y()), bottom = std::max(bottom, y + g->origin.y() + g->height - 1);
+        pen += g->advance;
+    }
+    box = left <= right ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    return true;
 }

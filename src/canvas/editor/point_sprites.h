@@ -90,6 +90,13 @@ private:
     std::vector<Item> queue_;
 };
 
+// A stamp's coverage to be added with its anchor at (x, y), noted to be
+// added later (by the thread of one band of the image).
+struct PlacedStamp {
+    const korvel::raster::CoverageStamp* stamp = nullptr;
+    int x = 0, y = 0;
+};
+
 // Stamps of one colour gathered as coverage and composited once, when the
 // blitter finishes: straight into the pixels when the painter allows it
 // (canvas/editor/direct_pixels.h), else as one image through the painter.
@@ -99,7 +106,16 @@ public:
     ~CoverageBlitter() { finish(); }
     CoverageBlitter(const CoverageBlitter&) = delete;
     CoverageBlitter& operator=(const CoverageBlitter&) = delete;
-    void draw(const Stamp& stamp, int anchor_x, int anchor_y) { mask_.add(stamp.cover, anchor_x, anchor_y); }
+    void draw(const Stamp& stamp, int anchor_x, int anchor_y) {
+        if (noted_)
+            noted_->push_back({&stamp.cover, anchor_x, anchor_y});
+        else
+            mask_.add(stamp.cover, anchor_x, anchor_y);
+    }
+    // From now on stamps are noted in `out` (null: gathered again).
+    void note_into(std::vector<PlacedStamp>* out) { noted_ = out; }
+    // Straight into the pixels: where the painter allows it.
+    const std::optional<korvel::raster::PixelBuffer>& pixels() const { return pixels_; }
     void finish();
 
 private:
@@ -107,6 +123,7 @@ private:
     korvel::raster::StampMask& mask_;
     std::uint32_t colour_;
     std::optional<korvel::raster::PixelBuffer> pixels_;
+    std::vector<PlacedStamp>* noted_ = nullptr;
     bool finished_ = false;
 };
 
@@ -115,10 +132,19 @@ public:
     static constexpr int kSteps = 16;
     static constexpr int kHalf = 5;  // the stamp is 2·kHalf pixels square
     void draw(CoverageBlitter& blitter, double x, double y, const QColor& colour);
+    // Renders every stamp of `colour`; afterwards stamp() may be called
+    // from any thread until the colour changes.
+    void prepare(const QColor& colour);
+    // The prepared stamp of a circle centred at (x, y), placed.
+    PlacedStamp stamp(double x, double y) const {
+        const SubPixel at = sub_pixel(x, y, kSteps);
+        return {&sprites_[at.qy * kSteps + at.qx].cover, at.x, at.y};
+    }
     // The coverage of one pass of the points layer, kept between passes.
     korvel::raster::StampMask& mask() { return mask_; }
 
 private:
+    const Stamp& draw_sprite(const QColor& colour, int qx, int qy);
     QColor colour_;
     std::array<Stamp, kSteps * kSteps> sprites_;
     korvel::raster::StampMask mask_;
@@ -133,6 +159,12 @@ public:
     QRect draw(CoverageBlitter& blitter, const std::string& text, int x, int y);
     // The advance width of `text`.
     double measure(const std::string& text);
+    // draw() and measure() from the stamps made so far only, safe to call
+    // from many threads while nothing else uses the stamps: false (or
+    // nothing) when a stamp or a kerning is still missing; then nothing
+    // was added to `out`.
+    bool try_draw(std::vector<PlacedStamp>& out, const std::string& text, int x, int y, QRect& box) const;
+    std::optional<double> try_measure(const std::string& text) const;
 
 private:
     // Characters are set at sixteenths of a pixel, as the text engine sets
@@ -143,6 +175,10 @@ private:
     Stamp render(const QString& text, int phase = 0);
     // Change of the advance of `a` when `b` follows it (pair kerning).
     double kern(char32_t a, char32_t b);
+    // The same from what is known: null, or NaN, when not yet.
+    const Stamp* known_glyph(char32_t c, int phase) const;
+    const Stamp* known_whole(const std::string& text) const;
+    double known_kern(char32_t a, char32_t b) const;
 
     QFont font_;
     QColor colour_;

@@ -14,14 +14,14 @@ void PanCommand::execute() {
     if (!canvas) return;
     canvas->offset_x = new_offset_x;
     canvas->offset_y = new_offset_y;
-    canvas->refresh_view();
+    canvas->refresh_view_only();
 }
 
 void PanCommand::undo() {
     if (!canvas) return;
     canvas->offset_x = old_offset_x;
     canvas->offset_y = old_offset_y;
-    canvas->refresh_view();
+    canvas->refresh_view_only();
 }
 
 ZoomCommand::ZoomCommand(DrawingWidget* canvas_, double old_zoom_, double old_x, double old_y, double new_zoom_,
@@ -38,11 +38,11 @@ ZoomCommand::ZoomCommand(DrawingWidget* canvas_, double old_zoom_, double old_x,
 void ZoomCommand::execute() {
     if (!canvas) return;
     canvas->set_view_state({new_zoom, new_offset_x, new_offset_y});
-    canvas->refresh_view();
+    canvas->refresh_view_only();
 }
 
 void ZoomCommand::undo() {
     if (!canvas) return;
     canvas->set_view_state({old_zoom, old_offset_x, old_offset_y});
-    canvas->refresh_view();
+    canvas->refresh_view_only();
 }

@@ -12,6 +12,7 @@
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
+#include "model/file_errors.h"
 #include "model/editor/view_toggles.h"
 
 namespace {
@@ -28,6 +29,7 @@ korvel::ExportOptions export_options(const MainWindow& w) {
     o.view = current_view_toggles(w);
     o.show_grid = !w.action_grid || w.action_grid->isChecked();
     o.language = w.current_language();
+    korvel::set_message_language(o.language);  // for the reasons a write fails
     // The contour labels the canvas shows, placed once for it and the DXF.
     o.contour_labels = &w.contour_label_cache.get(w.scene, korvel::contour_label_settings(w.project)).labels;
     return o;

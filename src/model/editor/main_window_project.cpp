@@ -10,6 +10,8 @@
 #include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "model/editor/view_toggles.h"
+#include "model/file_errors.h"
+#include "app/project_document.h"
 #include "model/project_file_reader.h"
 #include "model/project_file_writer.h"
 #include "model/save_contours.h"
@@ -89,6 +91,7 @@ void set_view_toggles(MainWindow& w, const korvel::ViewSettings& v) {
 // Steps 3 and 4 of a save: the contours when the TIN has none, then the
 // header of the document. Throws when either fails.
 korvel::ProjectFileHeader prepare_document(MainWindow& w) {
+    korvel::set_message_language(w.current_language());  // for the reasons a write fails
     korvel::ensure_contours_for_save(w.scene, w.project, contours_from_tin(w));
     korvel::ProjectFileHeader h;
     h.project = w.project;
@@ -234,17 +237,20 @@ void MainWindow::open_project_file(const QString& path) {
     // once the reading is done.
     korvel::ProjectFileData data;
     const std::filesystem::path file(utf8(QFileInfo(path).absoluteFilePath()));
+    korvel::set_message_language(current_language());  // for the reasons a read fails
     korvel::ProjectReadResult result = run_with_progress(this, reading_step(*this, QFileInfo(path).fileName()),
                                                          [&] { return korvel::read_project_file(file, data); });
     for (const std::string& warning : data.warnings) std::printf("%s\n", warning.c_str());
     std::fflush(stdout);
 
     if (result.status != korvel::ProjectReadResult::Status::NotJson) {
-        const bool info = data.info_read, view = data.view_read;
+        const bool info = data.info_read, view = data.view_read, started = data.started;
         if (drawing_widget) drawing_widget->stop_all_modes();
         const korvel::ViewSettings toggles = data.view;
         const std::optional<korvel::ProjectSettingsPatch> settings = data.settings;
         korvel::apply_project_file_data(std::move(data), scene, project);
+        // Saved where it was opened, also when copied or moved since.
+        if (started) project.project_folder = korvel::opened_project_folder(file);
         if (info) put_properties_in_toolbar(*this);
         if (view) set_view_toggles(*this, toggles);
         if (settings) apply_settings(*this, *settings);

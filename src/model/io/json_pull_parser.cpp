@@ -70,6 +70,41 @@ bool JsonPullParser::refill() {
     return len_ > 0;
 }
 
+std::string_view JsonPullParser::unread_text(size_t want) {
+    if (file_ && len_ - pos_ < want) {
+        const size_t rest = len_ - pos_;
+        if (storage_.size() < want) {
+            std::vector<char> bigger(want);
+            std::memcpy(bigger.data(), buf_ + pos_, rest);
+            storage_.swap(bigger);
+        } else {
+            std::memmove(storage_.data(), buf_ + pos_, rest);
+        }
+        offset_ += pos_;
+        pos_ = 0;
+        len_ = rest;
+        buf_ = storage_.data();
+        while (len_ < storage_.size()) {
+            const size_t n = std::fread(storage_.data() + len_, 1, storage_.size() - len_, file_);
+            if (n == 0) {
+                if (std::ferror(file_))
+                    throw JsonSyntaxError(std::string("cannot read the file: ") + std::strerror(errno));
+                break;
+            }
+            len_ += n;
+        }
+    }
+    return {buf_ + pos_, len_ - pos_};
+}
+
+void JsonPullParser::consume_text(size_t n, size_t newlines, size_t last_newline) {
+    if (newlines) {
+        line_ += newlines;
+        line_start_ = offset_ + pos_ + last_newline + 1;
+    }
+    pos_ += n;
+}
+
 std::string JsonPullParser::where() const {
     size_t at = offset_ + pos_;
     return "line " + std::to_string(line_) + " column " + std::to_string(at - line_start_ + 1) + " (char " +

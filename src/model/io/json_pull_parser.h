@@ -72,6 +72,16 @@ public:
 
     std::string where() const;  // "line L column C (char N)"
 
+    // For readers that check long stretches of the text elsewhere (on other
+    // threads): the unread text, at least `want` bytes of it where the
+    // document goes on that far (the buffer grows to hold them). Only
+    // between values, outside a captured skip_value.
+    std::string_view unread_text(size_t want);
+    // Takes the first `n` bytes of that text as read; they hold `newlines`
+    // line ends, the last `last_newline` bytes from its start. They must
+    // leave the parser where it was, one level: after complete elements.
+    void consume_text(size_t n, size_t newlines, size_t last_newline);
+
 private:
     enum class Ctx : char { Object, Array };
     struct Frame {

@@ -96,6 +96,11 @@ bool JsonPullParser::skip_flat_object_rest_in_buffer() {
             if (*p == '\n') {
                 ++newlines;
                 last_nl = p;
+                // Indentation comes in runs of spaces: take eight at a time.
+                ++p;
+                static constexpr uint64_t kEightSpaces = 0x2020202020202020ULL;
+                for (uint64_t word; e - p >= 8 && (std::memcpy(&word, p, 8), word == kEightSpaces);) p += 8;
+                continue;
             }
             ++p;
         }

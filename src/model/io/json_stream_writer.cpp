@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "model/file_errors.h"
 #include "model/io/number_format.h"
 
 namespace korvel {
@@ -24,6 +25,28 @@ JsonStreamWriter JsonStreamWriter::fragment(size_t depth) {
     w.first_.assign(depth, false);
     w.after_key_ = true;
     return w;
+}
+
+JsonStreamWriter JsonStreamWriter::elements(size_t depth, bool first) {
+    JsonStreamWriter w;
+    w.first_.assign(depth, false);
+    if (depth) w.first_.back() = first;
+    return w;
+}
+
+void JsonStreamWriter::raw_elements(std::string_view text) {
+    if (text.empty()) return;
+    if (!first_.empty()) first_.back() = false;
+    if (!file_) {
+        buf_.append(text.data(), text.size());
+        return;
+    }
+    // Large texts go to the file as they are, after what is buffered.
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
+        throw_write_error(errno);
+    buf_.clear();
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw_write_error(errno);
 }
 
 void JsonStreamWriter::raw_value(std::string_view text) {
@@ -59,7 +82,7 @@ void JsonStreamWriter::element_prefix() {
 void JsonStreamWriter::maybe_flush() {
     if (file_ && buf_.size() >= kFlushAt) {
         if (std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-            throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+            throw_write_error(errno);
         buf_.clear();
     }
 }
@@ -193,9 +216,9 @@ void JsonStreamWriter::value_bool(bool b) {
 void JsonStreamWriter::finish() {
     if (!file_) return;
     if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size())
-        throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+        throw_write_error(errno);
     buf_.clear();
-    if (std::fflush(file_) != 0) throw std::runtime_error(std::string("write failed: ") + std::strerror(errno));
+    if (std::fflush(file_) != 0) throw_write_error(errno);
 }
 
 }  // namespace korvel

@@ -48,6 +48,15 @@ public:
     // A value whose text was written before by a fragment writer of this depth.
     void raw_value(std::string_view text);
 
+    // Elements of an array made apart (on other threads, say): a writer for
+    // elements of the array open `depth` containers deep, the first of them
+    // being the array's first element when `first`; and the taking of its
+    // text into the array at that place, as if written here.
+    static JsonStreamWriter elements(size_t depth, bool first);
+    void raw_elements(std::string_view text);
+    // Open containers.
+    size_t depth() const { return first_.size(); }
+
     // Writes out what is buffered; throws std::runtime_error when the file
     // cannot be written.
     void finish();

@@ -6,6 +6,7 @@
 #include "app/editor/main_window.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
+#include "canvas/scene_blocks.h"
 #include "surface/create_contour_command.h"
 #include "surface/delete_contours_command.h"
 #include "surface/surface_geometry.h"
@@ -34,7 +35,25 @@ std::optional<DrawingWidget::NearestPoint> DrawingWidget::find_nearest_point(
     const double cx = screen_pos.x(), cy = screen_pos.y();
     NearestPoint best;
     double best_d = 0.0, best_x = 0.0, best_y = 0.0;
-    for (const korvel::PointRef& p : parent_window->scene.points) {
+    const auto& points = parent_window->scene.points;
+    // Runs of points whose box lies wholly beyond the radius are passed
+    // over: the integer positions keep the order of the real ones.
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const korvel::BlockBoxes* runs = blocks && blocks->points.items() == points.size() ? &blocks->points : nullptr;
+    const auto run_beyond = [&](const korvel::WorldBox& b) {
+        if (b.empty()) return true;
+        const double x0 = korvel::truncate_to_pixel(transform->screen_x(b.min_e)),
+                     x1 = korvel::truncate_to_pixel(transform->screen_x(b.max_e));
+        const double y0 = korvel::truncate_to_pixel(transform->screen_y(b.max_n)),
+                     y1 = korvel::truncate_to_pixel(transform->screen_y(b.min_n));
+        return !(x1 - cx >= -radius && x0 - cx <= radius && y1 - cy >= -radius && y0 - cy <= radius);
+    };
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (runs && i % korvel::BlockBoxes::kBlock == 0 && run_beyond(runs->of_item(i))) {
+            i += korvel::BlockBoxes::kBlock - 1;
+            continue;
+        }
+        const korvel::PointRef& p = points[i];
         if (!p) continue;
         // The integer widget position, as world_to_screen_coordinates gives it.
         const double x = korvel::truncate_to_pixel(transform->screen_x(p->east)), dx = x - cx;

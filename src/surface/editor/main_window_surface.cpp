@@ -95,7 +95,10 @@ void MainWindow::menu_surface_build_tin() {
         in_language(*this, plan.last_command_label), [this] { menu_surface_build_tin(); }, false);
     project.project_dirty = true;
     statusBar()->showMessage(in_language(*this, plan.done_status));
-    if (drawing_widget) drawing_widget->refresh_view();
+    if (drawing_widget) {
+        drawing_widget->prepare_edge_index();
+        drawing_widget->refresh_view();
+    }
 }
 
 void MainWindow::menu_surface_delete_tin() {

@@ -18,9 +18,13 @@
 #include "canvas/editor/direct_pixels.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/paint_context.h"
+#include "canvas/parallel_bands.h"
+#include "canvas/scene_blocks.h"
 #include "surface/editor/contour_label_layer.h"
 
 namespace {
+
+using korvel::raster::Vec2;
 
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
@@ -110,6 +114,93 @@ void DrawingWidget::draw_contours_for_delete(QPainter& painter, const PaintConte
 
 // ---- 13: TIN -----------------------------------------------------------------
 
+namespace {
+
+// The screen corners of a triangle with all three points, in real precision.
+bool tin_corners(const korvel::ViewTransform& t, const korvel::TinTriangle& tri, Vec2& a, Vec2& b, Vec2& c) {
+    if (!tri.a || !tri.b || !tri.c) return false;
+    a = {t.screen_x(tri.a->east), t.screen_y(tri.a->north)};
+    b = {t.screen_x(tri.b->east), t.screen_y(tri.b->north)};
+    c = {t.screen_x(tri.c->east), t.screen_y(tri.c->north)};
+    return true;
+}
+
+}  // namespace
+
+// Whether anything within `margin` pixels of the world box can reach the
+// view: the screen mapping is monotonic, so the box's corners bound the
+// screen positions of all it holds.
+bool world_box_visible(const PaintContext& ctx, const korvel::ViewTransform& t, const korvel::WorldBox& box,
+                       double margin) {
+    if (box.empty()) return false;
+    return ctx.visible(t.screen_x(box.min_e) - margin, t.screen_y(box.max_n) - margin,
+                       t.screen_x(box.max_e) + margin, t.screen_y(box.min_n) + margin);
+}
+
+// The whole TIN layer on every core: the triangles in view are sorted into
+// the bands of rows their lines reach, chunk by chunk, then each band draws
+// its triangles in the list's order, writing its own rows only.
+void DrawingWidget::draw_tin_in_bands(const korvel::raster::PixelBuffer& pixels, std::uint32_t colour,
+                                      const PaintContext& ctx) {
+    namespace raster = korvel::raster;
+    const korvel::ViewTransform& t = *ctx.transform;
+    const auto& triangles = ctx.scene->tin_triangles;
+    const raster::Bands bands(pixels.height, triangles.size(), 8192);
+    const raster::Chunks chunks(triangles.size(), 4096);
+    // Kept between passes (the calling thread's own); the tasks reach them
+    // through these references.
+    static thread_local std::vector<std::vector<std::uint32_t>> kept_bins;
+    static thread_local std::vector<std::vector<PaintRecord::Box>> kept_noted;
+    auto& bins = kept_bins;
+    auto& noted = kept_noted;
+    bins.resize(static_cast<std::size_t>(chunks.count) * bands.count);
+    if (ctx.record) noted.resize(chunks.count);
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const korvel::BlockBoxes* runs =
+        blocks && blocks->triangles.items() == triangles.size() ? &blocks->triangles : nullptr;
+    raster::run_parallel(chunks.count, [&](int chunk) {
+        std::vector<std::uint32_t>* mine = &bins[static_cast<std::size_t>(chunk) * bands.count];
+        for (int k = 0; k < bands.count; ++k) mine[k].clear();
+        if (ctx.record) noted[chunk].clear();
+        Vec2 a, b, c;
+        const std::size_t end = chunks.end(chunk);
+        for (std::size_t i = chunks.begin(chunk); i < end; ++i) {
+            // A run whose box is out of view has no triangle in view.
+            if (runs && (i % korvel::BlockBoxes::kBlock == 0 || i == chunks.begin(chunk)) &&
+                !world_box_visible(ctx, t, runs->of_item(i), 2.0)) {
+                i = std::min(end, (i / korvel::BlockBoxes::kBlock + 1) * korvel::BlockBoxes::kBlock) - 1;
+                continue;
+            }
+            if (!tin_corners(t, triangles[i], a, b, c)) continue;
+            const double x0 = std::min({a.x, b.x, c.x}) - 2, x1 = std::max({a.x, b.x, c.x}) + 2;
+            const double y0 = std::min({a.y, b.y, c.y}) - 2, y1 = std::max({a.y, b.y, c.y}) + 2;
+            if (!ctx.visible(x0, y0, x1, y1)) continue;
+            if (ctx.record)
+                noted[chunk].push_back(
+                    {static_cast<std::uint32_t>(i), noted_low(x0), noted_low(y0), noted_high(x1), noted_high(y1)});
+            int first, last;
+            bands.reach(y0, y1, first, last);
+            for (int k = first; k <= last; ++k) mine[k].push_back(static_cast<std::uint32_t>(i));
+        }
+    });
+    raster::run_parallel(bands.count, [&](int band) {
+        raster::Hairline hairline(pixels.band(bands.begin(band), bands.end(band)), colour);
+        Vec2 a, b, c;
+        for (int chunk = 0; chunk < chunks.count; ++chunk)
+            for (const std::uint32_t i : bins[static_cast<std::size_t>(chunk) * bands.count + band]) {
+                tin_corners(t, triangles[i], a, b, c);
+                hairline.line(a, b);
+                hairline.line(b, c);
+                hairline.line(c, a);
+            }
+    });
+    if (ctx.record) {
+        for (int chunk = 0; chunk < chunks.count; ++chunk)
+            ctx.record->triangles.insert(ctx.record->triangles.end(), noted[chunk].begin(), noted[chunk].end());
+        ctx.record->has_triangles = true;
+    }
+}
+
 void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
     const korvel::ViewTransform& t = *ctx.transform;
@@ -146,6 +237,10 @@ void DrawingWidget::draw_tin(QPainter& painter, const PaintContext& ctx) {
         return true;
     };
     QPointF a, b, c;
+    if (hairline && !ctx.cull) {
+        draw_tin_in_bands(*pixels, premultiplied(colour), ctx);
+        return;
+    }
     if (ctx.cull && ctx.recorded && ctx.recorded->has_triangles) {
         // A partial repaint: the triangles in view and where, as noted.
         for (const PaintRecord::Box& box : ctx.recorded->triangles)
@@ -178,16 +273,12 @@ void DrawingWidget::draw_structural_lines(QPainter& painter, const PaintContext&
     painter.setBrush(Qt::NoBrush);
     for (const korvel::StructuralLine& line : lines) draw_segments(painter, screen_polyline(t, line.base), false);
 
-    // Generated points, only of lines whose base points are all still there.
-    std::unordered_set<std::string> names;
-    bool filter = true;
-    try {
-        names.reserve(ctx.scene->points.size());
-        for (const auto& p : ctx.scene->points)
-            if (p) names.insert(p->name);
-    } catch (...) {
-        filter = false;
-    }
+    // Generated points, only of lines whose base points are all still there
+    // (the names are kept with the scene).
+    static const std::unordered_set<std::string> none;
+    const std::unordered_set<std::string>* kept = point_names();
+    const bool filter = kept != nullptr;
+    const std::unordered_set<std::string>& names = kept ? *kept : none;
     painter.setPen(QPen(ctx.dark ? QColor(255, 255, 150) : QColor(255, 255, 0), 2));
     for (const korvel::StructuralLine& line : lines) {
         if (filter && !line.base.empty()) {
@@ -343,19 +434,23 @@ void add_contour_line(Path& path, std::span<const Vec2> s, const TileMask* cull,
 class ContourPainter {
 public:
     ContourPainter(QPainter& painter, const QPen& index_pen, const QPen& ordinary_pen)
-        : painter_(painter), index_pen_(index_pen), ordinary_pen_(ordinary_pen), pixels_(direct_pixels(painter)) {}
+        : painter_(&painter), index_pen_(index_pen), ordinary_pen_(ordinary_pen), pixels_(direct_pixels(painter)) {}
+    // Straight into `pixels` (one band of the image, for one thread).
+    ContourPainter(const korvel::raster::PixelBuffer& pixels, const QPen& index_pen, const QPen& ordinary_pen)
+        : index_pen_(index_pen), ordinary_pen_(ordinary_pen), pixels_(pixels) {}
+    const std::optional<korvel::raster::PixelBuffer>& pixels() const { return pixels_; }
 
     void draw(std::span<const Vec2> s, bool thick, const TileMask* cull) {
         const QPen& pen = thick ? index_pen_ : ordinary_pen_;
         if (!pixels_) {
-            if (current_ != &pen) painter_.setPen(pen), current_ = &pen;
+            if (current_ != &pen) painter_->setPen(pen), current_ = &pen;
             if (s.size() == 2) {
-                painter_.drawLine(QPointF(s[0].x, s[0].y), QPointF(s[1].x, s[1].y));
+                painter_->drawLine(QPointF(s[0].x, s[0].y), QPointF(s[1].x, s[1].y));
                 return;
             }
             QPainterPath path;
             add_contour_line(path, s, cull, wanted_);
-            painter_.drawPath(path);
+            painter_->drawPath(path);
             return;
         }
         const std::uint32_t colour = premultiplied(pen.color());
@@ -383,7 +478,7 @@ public:
     }
 
 private:
-    QPainter& painter_;
+    QPainter* painter_ = nullptr;
     const QPen& index_pen_;
     const QPen& ordinary_pen_;
     std::optional<korvel::raster::PixelBuffer> pixels_;
@@ -392,7 +487,130 @@ private:
     std::vector<char> wanted_;
 };
 
+struct ScreenBox {
+    double x0, y0, x1, y1;
+};
+
+// The screen vertices of a contour line to draw, in `s`, and the box its
+// curve stays in, pen included; nothing for a line of fewer than two.
+std::optional<ScreenBox> contour_on_screen(const korvel::ViewTransform& t, const korvel::Polyline& line,
+                                           std::vector<Vec2>& s) {
+    s.clear();
+    if (line.size() < 2) return std::nullopt;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const korvel::EastNorth& v = line[i];
+        const Vec2 q{t.screen_x(v.east), t.screen_y(v.north)};
+        // Vertices closer than a pixel to the last one kept add nothing
+        // the eye can see: the line runs through the rest.
+        if (!s.empty()) {
+            const double step = std::abs(q.x - s.back().x) + std::abs(q.y - s.back().y);
+            if (step < 1.0 && i + 1 < line.size()) continue;
+            reach = std::max(reach, step);
+        }
+        s.push_back(q);
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (s.size() < 2) return std::nullopt;
+    // The curve stays within its control points, at most a sixth of two
+    // segments off the vertices.
+    const double m = reach / 3.0 + 3.0;
+    return ScreenBox{x0 - m, y0 - m, x1 + m, y1 + m};
+}
+
 }  // namespace
+
+// The whole contour layer on every core: the lines are taken to the screen
+// chunk by chunk, then each band of rows draws the lines that reach it in
+// the list's order, writing its own rows only.
+void DrawingWidget::draw_contours_in_bands(const korvel::raster::PixelBuffer& pixels,
+                                           const std::vector<korvel::ElevationContour>& contours,
+                                           const korvel::GappedContours* gaps, const korvel::ViewTransform& t,
+                                           const PaintContext& ctx, const QPen& index_pen,
+                                           const QPen& ordinary_pen) {
+    namespace raster = korvel::raster;
+    struct Line {
+        std::uint32_t contour, first, count;
+        ScreenBox box;
+    };
+    struct Chunk {
+        std::vector<Line> lines;
+        std::vector<Vec2> vertices;
+    };
+    // A labelled index contour is drawn from its pieces between the labels.
+    const auto lines_of = [&](std::size_t k) -> const std::vector<korvel::Polyline>& {
+        const bool gapped = gaps && k < gaps->gapped.size() && gaps->gapped[k];
+        return gapped ? gaps->lines[k] : contours[k].polylines;
+    };
+    // Every polyline drawn, as (contour, polyline), and the number of the
+    // stored polyline whose box holds it (none: −1).
+    struct Item {
+        std::uint32_t contour, line;
+        std::int64_t stored;
+    };
+    static thread_local std::vector<Item> kept_all;
+    static thread_local std::vector<Chunk> kept_chunks;
+    auto& all = kept_all;
+    all.clear();
+    std::int64_t stored = 0;
+    for (std::size_t k = 0; k < contours.size(); ++k) {
+        const auto& lines = lines_of(k);
+        const bool own = &lines == &contours[k].polylines;
+        for (std::size_t j = 0; j < lines.size(); ++j)
+            all.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(j),
+                           own ? stored + static_cast<std::int64_t>(j) : -1});
+        stored += static_cast<std::int64_t>(contours[k].polylines.size());
+    }
+    const raster::Chunks chunks(all.size(), 16);
+    auto& parts = kept_chunks;
+    parts.resize(chunks.count);
+    const korvel::SceneBlocks* blocks = scene_blocks();
+    const std::vector<korvel::WorldBox>* boxes =
+        blocks && static_cast<std::int64_t>(blocks->contour_lines.size()) == stored ? &blocks->contour_lines : nullptr;
+    raster::run_parallel(chunks.count, [&](int c) {
+        Chunk& part = parts[c];
+        part.lines.clear(), part.vertices.clear();
+        std::vector<Vec2> s;
+        for (std::size_t i = chunks.begin(c); i < chunks.end(c); ++i) {
+            const auto [k, j, stored_line] = all[i];
+            if (boxes && stored_line >= 0) {
+                // The curve strays from its vertices by a third of its
+                // longest step at most, and no step is longer than the box.
+                const korvel::WorldBox& w = (*boxes)[static_cast<std::size_t>(stored_line)];
+                const double size = (w.max_e - w.min_e + w.max_n - w.min_n) * t.scale();
+                if (!world_box_visible(ctx, t, w, size / 3.0 + 4.0)) continue;
+            }
+            const auto box = contour_on_screen(t, lines_of(k)[j], s);
+            if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
+            part.lines.push_back({k, static_cast<std::uint32_t>(part.vertices.size()),
+                                  static_cast<std::uint32_t>(s.size()), *box});
+            part.vertices.insert(part.vertices.end(), s.begin(), s.end());
+        }
+    });
+    std::size_t vertices = 0;
+    for (const Chunk& part : parts) vertices += part.vertices.size();
+    const raster::Bands bands(pixels.height, vertices, 4096);
+    raster::run_parallel(bands.count, [&](int band) {
+        const int top = bands.begin(band), bottom = bands.end(band);
+        ContourPainter lines(pixels.band(top, bottom), index_pen, ordinary_pen);
+        for (const Chunk& part : parts)
+            for (const Line& line : part.lines)
+                if (line.box.y1 >= top && line.box.y0 < bottom)
+                    lines.draw(std::span(part.vertices).subspan(line.first, line.count), contours[line.contour].thick,
+                               nullptr);
+    });
+    if (ctx.record) {
+        auto& r = *ctx.record;
+        for (const Chunk& part : parts)
+            for (const Line& line : part.lines) {
+                r.lines.push_back({line.contour, static_cast<std::uint32_t>(r.vertices.size()), line.count, line.box.x0,
+                                   line.box.y0, line.box.x1, line.box.y1});
+                r.vertices.insert(r.vertices.end(), part.vertices.begin() + line.first,
+                                  part.vertices.begin() + line.first + line.count);
+            }
+        r.has_lines = true;
+    }
+}
 
 void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContext& ctx) {
     if (!ctx.has_points()) return;
@@ -413,38 +631,23 @@ void DrawingWidget::draw_elevation_contours(QPainter& painter, const PaintContex
                            ctx.cull);
         return;
     }
-    std::vector<Vec2> s;
     const auto* labelled = shown_contour_labels(ctx);
     const korvel::GappedContours* gaps = labelled ? &labelled->gapped : nullptr;
+    if (lines.pixels() && !ctx.cull) {
+        draw_contours_in_bands(*lines.pixels(), contours, gaps, t, ctx, index_pen, ordinary_pen);
+        return;
+    }
+    std::vector<Vec2> s;
     for (std::size_t k = 0; k < contours.size(); ++k) {
         // A labelled index contour is interrupted under its labels.
         const bool gapped = gaps && k < gaps->gapped.size() && gaps->gapped[k];
         for (const korvel::Polyline& line : gapped ? gaps->lines[k] : contours[k].polylines) {
-            if (line.size() < 2) continue;
-            s.clear();
-            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, reach = 0;
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const korvel::EastNorth& v = line[i];
-                const Vec2 q{t.screen_x(v.east), t.screen_y(v.north)};
-                // Vertices closer than a pixel to the last one kept add
-                // nothing the eye can see: the line runs through the rest.
-                if (!s.empty()) {
-                    const double step = std::abs(q.x - s.back().x) + std::abs(q.y - s.back().y);
-                    if (step < 1.0 && i + 1 < line.size()) continue;
-                    reach = std::max(reach, step);
-                }
-                s.push_back(q);
-                x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-            }
-            // The curve stays within its control points, at most a sixth of
-            // two segments off the vertices.
-            const double m = reach / 3.0 + 3.0;
-            if (!ctx.visible(x0 - m, y0 - m, x1 + m, y1 + m)) continue;
-            if (s.size() < 2) continue;
+            const auto box = contour_on_screen(t, line, s);
+            if (!box || !ctx.visible(box->x0, box->y0, box->x1, box->y1)) continue;
             if (ctx.record) {
                 auto& r = *ctx.record;
                 r.lines.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(r.vertices.size()),
-                                   static_cast<std::uint32_t>(s.size()), x0 - m, y0 - m, x1 + m, y1 + m});
+                                   static_cast<std::uint32_t>(s.size()), box->x0, box->y0, box->x1, box->y1});
                 r.vertices.insert(r.vertices.end(), s.begin(), s.end());
             }
             lines.draw(s, contours[k].thick, ctx.cull);

@@ -1,15 +1,20 @@
 // The edge-editing and the TIN-deletion modes.
 #include <QMenu>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "app/editor/editor_support.h"
 #include "app/editor/main_window.h"
+#include "app/editor/progress_runner.h"
 #include "canvas/editor/drawing_widget.h"
 #include "canvas/editor/mode_support.h"
 #include "model/command.h"
+#include "surface/contour_update.h"
 #include "surface/edge_picking.h"
 #include "surface/elevation_contours.h"
+#include "surface/tin_change.h"
 #include "surface/tin_edit_commands.h"
 
 using korvel_modes::clear_status;
@@ -23,6 +28,14 @@ std::string fixed(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
+}
+
+// Full contour regenerations after a TIN edit run off the GUI thread, with
+// the busy dialog when they last.
+korvel::LongWork contour_work(DrawingWidget& canvas, MainWindow* w) {
+    const QString step =
+        in_language(canvas, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"});
+    return [w, step](const std::function<void()>& job) { run_job_with_progress(w, step, job); };
 }
 
 double orient(const korvel::Point& a, const korvel::Point& b, const korvel::Point& c) {
@@ -63,9 +76,24 @@ std::optional<EdgePreview> DrawingWidget::_pick_shared_edge_at_screen(const QPoi
     const double tolerance = std::max(korvel::kEdgePickTolerance, snap_distance);
     trace("[PICK] cursor_screen=(" + std::to_string(screen_pt.x()) + "," + std::to_string(screen_pt.y()) +
           ") tol_px=" + fixed(tolerance, 1));
-    // The index of the interior edges is rebuilt whenever the TIN changed.
-    if (!edge_index_ || !edge_index_->matches(triangles))
-        edge_index_ = std::make_unique<korvel::TinEdgeIndex>(triangles);
+    // The index of the edges follows the TIN edits; after any other change
+    // of the TIN it is built again (off the GUI thread, with the busy dialog
+    // when that lasts).
+    if (edge_index_job_.valid()) {
+        // A build started after the TIN changed: wait for it.
+        run_job_with_progress(
+            parent_window,
+            in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
+            [this] { edge_index_job_.wait(); });
+        edge_index_ = edge_index_job_.get();
+    }
+    if (!edge_index_ || !edge_index_->matches(triangles)) {
+        edge_index_.reset();
+        edge_index_ = run_with_progress(
+            parent_window,
+            in_language(*this, korvel::Text3{"Подготовка рёбер TIN", "Preparing the TIN edges", "正在準備 TIN 邊"}),
+            [&triangles] { return std::make_unique<korvel::TinEdgeIndex>(triangles); });
+    }
     const auto pick = edge_index_->pick(triangles, *transform, screen_pt.x(), screen_pt.y(), tolerance);
     if (!pick) {
         trace("[PICK] no edge within tol=" + fixed(tolerance, 1) + "px");
@@ -132,13 +160,28 @@ void DrawingWidget::_apply_edge_flip_from_preview() {
         return;
     }
     const EdgePreview& e = *preview;
-    w->execute_command(std::make_unique<korvel::EdgeFlipCommand>(
+    auto flip = std::make_unique<korvel::EdgeFlipCommand>(
         w->scene, w->project, e.i1, e.i2, korvel::TinTriangle{e.opp1, e.p1, e.opp2},
-        korvel::TinTriangle{e.opp1, e.opp2, e.p2}, e.p1, e.p2, e.opp1, e.opp2, [this] { refresh_view(); }));
+        korvel::TinTriangle{e.opp1, e.opp2, e.p2}, e.p1, e.p2, e.opp1, e.opp2, [this] { refresh_view(); });
+    flip->set_tin_listener([this](const korvel::TinChange& c) { follow_tin_change(c); });
+    flip->set_long_work(contour_work(*this, w));
+    w->execute_command(std::move(flip));
     w->set_last_command(
         QStringLiteral("Изменить ребро"), [w] { w->on_edit_edge_action_triggered(); }, false);
-    if (!w->scene.tin_triangles.empty())
-        korvel::regenerate_elevation_contours(w->scene, w->project, korvel::ContourRegeneration::WithFallbacks);
+    // Nothing to do when the command's contours already are those of the TIN
+    // with these settings (the usual case).
+    if (!w->scene.tin_triangles.empty()) {
+        korvel::ContourSettings settings;
+        korvel::read_contour_settings(w->project, korvel::ContourRegeneration::WithFallbacks, settings);
+        if (!korvel::contours_are_current(w->scene, settings)) {
+            korvel::PreparedContours prepared;
+            run_job_with_progress(
+                w,
+                in_language(*this, korvel::Text3{"Построение горизонталей", "Generating contours", "正在生成等高線"}),
+                [&] { prepared = korvel::prepare_contours(w->scene, settings); });
+            korvel::install_contours(w->scene, std::move(prepared));
+        }
+    }
     edge_edit._edge_preview.reset();
     refresh_view();
     stop_edit_edge_mode();  // one flip per activation
@@ -177,11 +220,58 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
         stop_delete_tin_mode();
         return;
     }
-    auto kept = korvel::triangles_outside_boundary(w->scene.tin_triangles, w->scene.completed_contours[*target]);
-    w->execute_command(std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
-                                                                           [this] { refresh_view(); }));
+    const korvel::Boundary& ring = w->scene.completed_contours[*target];
+    auto kept =
+        run_with_progress(w, in_language(*this, korvel::Text3{"Удаление TIN", "Deleting the TIN", "正在刪除 TIN"}),
+                          [&] { return korvel::triangles_outside_boundary(w->scene.tin_triangles, ring); });
+    auto command = std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
+                                                                       [this] { refresh_view(); });
+    command->set_tin_listener([this](const korvel::TinChange& c) { follow_tin_change(c); });
+    command->set_long_work(contour_work(*this, w));
+    w->execute_command(std::move(command));
     w->set_last_command(
         in_language(*this, korvel::Text3{"Удалить TIN", "Delete TIN", "刪除 TIN"}),
         [w] { w->menu_surface_delete_tin(); }, true);
     stop_delete_tin_mode();  // one click per activation
+}
+
+namespace {
+
+bool ready(const std::future<std::unique_ptr<korvel::TinEdgeIndex>>& job) {
+    return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+void DrawingWidget::prepare_edge_index() {
+    std::erase_if(retired_index_jobs_, [](const auto& job) { return ready(job); });
+    if (edge_index_job_.valid()) retired_index_jobs_.push_back(std::move(edge_index_job_));
+    edge_index_job_ = {};
+    edge_index_.reset();
+    if (!parent_window || parent_window->scene.tin_triangles.empty()) return;
+    // The copy keeps the points alive and is never changed; the index is
+    // used only if it matches the list at the pick.
+    auto copy = std::make_shared<const std::vector<korvel::TinTriangle>>(parent_window->scene.tin_triangles);
+    edge_index_job_ = std::async(std::launch::async, [copy]() mutable {
+        auto index = std::make_unique<korvel::TinEdgeIndex>(*copy);
+        copy.reset();
+        return index;
+    });
+}
+
+void DrawingWidget::follow_tin_change(const korvel::TinChange& change) {
+    if (edge_index_job_.valid()) {
+        // The index being built stands for the list before the change: it
+        // follows the change when it is ready, else it is left to finish and
+        // the next pick builds one.
+        if (ready(edge_index_job_)) {
+            edge_index_ = edge_index_job_.get();
+        } else {
+            retired_index_jobs_.push_back(std::move(edge_index_job_));
+            edge_index_job_ = {};
+            edge_index_.reset();
+        }
+    }
+    if (!parent_window || !edge_index_) return;
+    if (!edge_index_->follow(parent_window->scene.tin_triangles, change)) edge_index_.reset();
 }
