@@ -12,7 +12,8 @@
 // Both keep only what they changed: the flip its two triangles, the deletion
 // the removed triangles with their positions. After a flip, its undo and its
 // redo, only the contour levels through the two triangles are generated again
-// (surface/contour_update.h). A listener set with set_tin_listener hears of
+// (surface/contour_update.h); after a deletion, its undo and redo, those
+// through the triangles taken out or put back. A listener set with set_tin_listener hears of
 // every change of the triangle list; set_long_work lets a full contour
 // regeneration run where the caller wants it (off the GUI thread).
 #include <cstddef>
@@ -59,7 +60,8 @@ private:
 };
 
 // Installs a new triangle list (the TIN outside one boundary); undo puts
-// the previous list back. Both regenerate the contours.
+// the previous list back. Both regenerate the contours (the levels through
+// the triangles taken out or put back when the rest allows).
 class DeleteTINInContourCommand : public SceneCommand {
 public:
     DeleteTINInContourCommand(Scene& scene, ProjectState& project, std::vector<TinTriangle> new_triangles_after_delete,
