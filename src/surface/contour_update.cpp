@@ -270,27 +270,67 @@ bool update_after_renumbering(Scene& scene, const ContourSettings& settings, con
     RememberedLevels* r = remembered(scene);
     const std::vector<TinTriangle>& tris = scene.tin_triangles;
     if (!r || tris.empty() || tris.size() >= kGone) return false;
-    std::uint64_t was = 0;
-    std::size_t g = 0;
-    for (std::size_t i = 0; i < old_to_new.size(); ++i) {
-        if (old_to_new[i] != kGone) {
-            was += triangle_term(i, tris[old_to_new[i]]);
-        } else {
-            if (g >= gone.size()) return false;
-            was += triangle_term(i, gone[g++]);
-        }
+    // The fingerprints of the list before and now, in runs on several
+    // threads (the sums do not depend on the order).
+    const std::size_t old_size = old_to_new.size();
+    constexpr std::size_t kRun = 1u << 16;
+    const std::size_t runs = (old_size + kRun - 1) / kRun;
+    std::vector<std::size_t> gone_before(runs + 1, 0);  // the triangles taken out before each run
+    for (std::size_t c = 0; c < runs; ++c) {
+        std::size_t n = 0;
+        for (std::size_t i = c * kRun, e = std::min(old_size, i + kRun); i < e; ++i) n += old_to_new[i] == kGone;
+        gone_before[c + 1] = gone_before[c] + n;
     }
-    if (g != gone.size() || !stands_for(*r, scene, settings, was, old_to_new.size())) return false;
+    if (gone_before[runs] != gone.size()) return false;
+    std::vector<std::uint64_t> was_sum(runs, 0), now_sum(runs, 0);
+    contour_detail::for_each_index(runs, 1, [&](std::size_t c) {
+        std::size_t g = gone_before[c];
+        std::uint64_t was = 0, now = 0;
+        for (std::size_t i = c * kRun, e = std::min(old_size, i + kRun); i < e; ++i) {
+            if (const std::uint32_t m = old_to_new[i]; m != kGone) {
+                was += triangle_term(i, tris[m]);
+                now += triangle_term(m, tris[m]);
+            } else {
+                was += triangle_term(i, gone[g++]);
+            }
+        }
+        was_sum[c] = was, now_sum[c] = now;
+    });
+    std::uint64_t was = 0, now = 0;
+    for (std::size_t c = 0; c < runs; ++c) was += was_sum[c], now += now_sum[c];
+    for (std::size_t p : added_at) {
+        if (p >= tris.size()) return false;
+        now += triangle_term(p, tris[p]);
+    }
+    if (!stands_for(*r, scene, settings, was, old_size)) return false;
 
     // Taking out or putting in triangles may move the height range or the
-    // extent: then the levels or the tolerances differ and all is redone.
+    // extent: then the levels or the tolerances may differ. They stay when
+    // no corner taken out lies on a bound and none put in lies beyond one.
     LevelIndex& index = r->index;
     const contour_detail::LevelPlan& plan = index.plan;
-    contour_detail::LevelPlan now_plan;
-    if (!contour_detail::plan_levels(tris, settings.interval, now_plan) || now_plan.levels != plan.levels ||
-        bits(now_plan.eps) != bits(plan.eps) || bits(now_plan.split_tol) != bits(plan.split_tol) ||
-        bits(now_plan.end_tol) != bits(plan.end_tol))
-        return false;
+    bool bounds_stay = true;
+    auto within = [&](const TinTriangle& t, bool strictly) {
+        if (!contour_detail::usable_triangle(t)) return;
+        for (int k = 0; k < 3; ++k) {
+            const Point& q = *t[k];
+            if (strictly ? (q.height <= plan.zmin || q.height >= plan.zmax || q.east <= plan.emin ||
+                            q.east >= plan.emax || q.north <= plan.nmin || q.north >= plan.nmax)
+                         : (q.height < plan.zmin || q.height > plan.zmax || q.east < plan.emin ||
+                            q.east > plan.emax || q.north < plan.nmin || q.north > plan.nmax))
+                bounds_stay = false;
+        }
+    };
+    for (const TinTriangle& t : gone) within(t, true);
+    for (std::size_t p : added_at) within(tris[p], false);
+    if (!bounds_stay) {
+        contour_detail::LevelPlan now_plan;
+        if (!contour_detail::plan_levels(tris, settings.interval, now_plan) || now_plan.levels != plan.levels ||
+            bits(now_plan.eps) != bits(plan.eps) || bits(now_plan.split_tol) != bits(plan.split_tol) ||
+            bits(now_plan.end_tol) != bits(plan.end_tol))
+            return false;
+        index.plan = std::move(now_plan);  // the same levels, the bounds of the TIN now
+    }
 
     const std::size_t level_count = plan.levels.size();
     std::vector<std::vector<std::uint32_t>> added_to(level_count);
@@ -301,7 +341,6 @@ bool update_after_renumbering(Scene& scene, const ContourSettings& settings, con
         for (std::size_t li = range.first; li < range.last; ++li) affected.push_back(li);
     }
     for (std::size_t p : added_at) {
-        if (p >= tris.size()) return false;
         if (!contour_detail::usable_triangle(tris[p])) continue;
         const LevelRange range = contour_detail::triangle_levels(tris[p], plan);
         for (std::size_t li = range.first; li < range.last; ++li) {
@@ -329,7 +368,7 @@ bool update_after_renumbering(Scene& scene, const ContourSettings& settings, con
         index.first_vertex[li] = renumber(index.first_vertex[li]);
         index.first_segment[li] = renumber(index.first_segment[li]);
     });
-    return refresh_levels(scene, settings, *r, affected, tin_term_sum(tris));
+    return refresh_levels(scene, settings, *r, affected, now);
 }
 
 }  // namespace
