@@ -170,6 +170,20 @@ DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState&
     : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)),
       new_triangles_(std::move(new_triangles_after_delete)) {}
 
+DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState& project, Removal removal,
+                                                     std::function<void()> repaint)
+    : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)) {
+    const auto& tris = scene_.tin_triangles;
+    std::vector<std::size_t>& at = removal.removed_at;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    while (!at.empty() && at.back() >= tris.size()) at.pop_back();
+    diffed_ = true;
+    removed_at_ = std::move(at);
+    removed_.reserve(removed_at_.size());
+    for (std::size_t i : removed_at_) removed_.push_back(tris[i]);
+}
+
 void DeleteTINInContourCommand::execute() {
     auto& tris = scene_.tin_triangles;
     old_contours_ = contours_to_restore(scene_, *project_);

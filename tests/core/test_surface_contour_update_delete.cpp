@@ -147,6 +147,40 @@ INSTANTIATE_TEST_SUITE_P(Regions, DeletionContours,
                              return std::string(info.param.region.name) + (info.param.on_levels ? "_on_levels" : "");
                          });
 
+// The command given the positions inside the boundary does what the one
+// given the list outside does, step by step, and keeps as much.
+TEST(DeletionByPositions, MatchesTheDeletionByTheKeptList) {
+    for (const bool reaches_the_edge : {false, true}) {
+        Scene by_list = survey_scene(false), by_positions = survey_scene(false);
+        ProjectState project;
+        const double e0 = reaches_the_edge ? -0.1 : 0.3;
+        const Boundary ring = box(by_list, e0, 0.3, 0.6, 0.6);
+        const Boundary same_ring = box(by_positions, e0, 0.3, 0.6, 0.6);
+        DeleteTINInContourCommand a(by_list, project, triangles_outside_boundary(by_list.tin_triangles, ring));
+        DeleteTINInContourCommand b(by_positions, project,
+                                    DeleteTINInContourCommand::Removal{
+                                        triangles_inside_boundary(by_positions.tin_triangles, same_ring)});
+        auto expect_same = [&](const std::string& where) {
+            ASSERT_EQ(by_list.tin_triangles.size(), by_positions.tin_triangles.size()) << where;
+            for (std::size_t i = 0; i < by_list.tin_triangles.size(); ++i)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(by_list.tin_triangles[i][k]->name, by_positions.tin_triangles[i][k]->name) << where;
+            ASSERT_EQ(by_list.elevation_contours.size(), by_positions.elevation_contours.size()) << where;
+            for (std::size_t i = 0; i < by_list.elevation_contours.size(); ++i)
+                ASSERT_EQ(by_list.elevation_contours[i].polylines, by_positions.elevation_contours[i].polylines)
+                    << where;
+            EXPECT_EQ(a.held_bytes(), b.held_bytes()) << where;
+        };
+        a.execute(), b.execute();
+        expect_same("deleted");
+        expect_full_regeneration(by_positions, "deleted");
+        a.undo(), b.undo();
+        expect_same("undone");
+        a.execute(), b.execute();
+        expect_same("redone");
+    }
+}
+
 // A deletion that reaches the edge of the TIN may shrink its extent or its
 // height range, hence the tolerances or the levels: the update declines and
 // the command regenerates in full, with the same result as ever.
