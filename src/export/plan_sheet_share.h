@@ -30,6 +30,16 @@ struct SheetShare {
 SheetShare share_out(const Scene& scene, const ViewSettings& view, const PlanSheetLayout& layout,
                      const std::vector<std::vector<Polyline>>& smoothed, const GappedContours& gapped);
 
+// The same in parts that need nothing of each other (the TIN and the points
+// do not wait for the labels), filling their members of `share`. The TIN's
+// paths of the sheets are chained on up to `threads` threads; each sheet's
+// paths are the same whatever the number.
+void share_tin(SheetShare& share, const Scene& scene, const ViewSettings& view, const PlanSheetLayout& layout,
+               unsigned threads = 1);
+void share_points(SheetShare& share, const Scene& scene, const ViewSettings& view, const PlanSheetLayout& layout);
+void share_runs(SheetShare& share, const Scene& scene, const ViewSettings& view, const PlanSheetLayout& layout,
+                const std::vector<std::vector<Polyline>>& smoothed, const GappedContours& gapped);
+
 // The line with the vertices left out that lie within `tolerance` of the
 // line through their neighbours kept (Douglas-Peucker).
 Polyline simplified(const Polyline& line, double tolerance);

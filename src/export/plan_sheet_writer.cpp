@@ -3,12 +3,15 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "export/export_support.h"
@@ -110,11 +113,25 @@ struct SheetWriters {
     std::array<double, 4> window;  // of the plan on the page, in page positions
 };
 
+// How far past the window a stroke of the TIN or of a contour can reach
+// from the segment it belongs to: half the widest pen (the thick contour,
+// 0.25 mm) times the miter limit of 10, with a point to spare. A segment
+// farther out leaves no mark within the window, nor does the join or end
+// at a vertex out there.
+constexpr double kStrokeReach = 0.25 * kMm / 2 * 10 + 1.0;
+
+void cull_near(pdf::Page& page, const std::array<double, 4>& window, double margin) {
+    page.cull_to(window[0] - margin, window[1] - margin, window[2] + margin, window[3] + margin);
+}
+
 void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& writers) {
     const ViewSettings& view = plan.options.view;
     const Scene& s = plan.scene;
     page.width(0.5);
     if (view.show_surface_contours) pdf::boundary_layer(page, s);
+    // The TIN and the contours, by far the most of a page, are cut close to
+    // the window; the rest keeps the margin of a centimetre.
+    cull_near(page, writers.window, kStrokeReach);
     if (view.show_tin_surface) {
         page.width(0.25);
         page.colour({0.5, 0.5, 0.5});
@@ -133,6 +150,7 @@ void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& 
                            writers.window);
         page.width(0.5);
     }
+    cull_near(page, writers.window, 10 * kMm);
     if (view.show_structure_lines) pdf::structural_line_layer(page, s);
     // Point labels as the DXF drawing places them: h high, h to the right,
     // the name h above the point, the height h and the description 3h below.
@@ -167,25 +185,41 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
     if (!layout) return problem;
 
     // The labels as placed for the survey scale; on a sheet of another
-    // scale they keep their ground size.
+    // scale they keep their ground size. Placing them and sharing out the
+    // TIN, the two longest steps, run beside each other and beside the
+    // smoothing of the contours; the contours' runs wait for the labels'
+    // gaps. Every step gives what it gives alone.
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     ContourLabels placed;
     const ContourLabels* labels = options.contour_labels;
-    if (!labels) {
-        placed = place_contour_labels(scene, contour_label_settings(options));
-        labels = &placed;
-    }
-    SheetPlan plan{scene, options, *labels, symbol_scale_factor(options.survey_scale), {}, {}, {}};
-    plan.smoothed.reserve(scene.elevation_contours.size());
+    std::future<ContourLabels> placing;
+    if (!labels)
+        placing = std::async(std::launch::async,
+                             [&] { return place_contour_labels(scene, contour_label_settings(options)); });
+    sheets::SheetShare share;
+    std::future<void> tin = std::async(std::launch::async, [&] {
+        sheets::share_tin(share, scene, options.view, *layout, cores > 2 ? cores - 2 : 1);
+    });
+    std::vector<std::vector<Polyline>> smoothed;
+    smoothed.reserve(scene.elevation_contours.size());
     for (const ElevationContour& c : scene.elevation_contours) {
         std::vector<Polyline> lines;
         lines.reserve(c.polylines.size());
         for (const Polyline& line : c.polylines)
             // A twentieth of a millimetre on the paper is finer than the pen.
             lines.push_back(sheets::simplified(_chaikin_smooth(line, 1), 0.05 * layout->metres_per_mm()));
-        plan.smoothed.push_back(std::move(lines));
+        smoothed.push_back(std::move(lines));
     }
+    sheets::share_points(share, scene, options.view, *layout);
+    if (!labels) {
+        placed = placing.get();
+        labels = &placed;
+    }
+    tin.get();
+    SheetPlan plan{scene, options, *labels, symbol_scale_factor(options.survey_scale), {}, std::move(smoothed), {}};
     plan.gapped = cut_contours_under_labels(plan.smoothed, *labels);
-    plan.share = sheets::share_out(scene, options.view, *layout, plan.smoothed, plan.gapped);
+    sheets::share_runs(share, scene, options.view, *layout, plan.smoothed, plan.gapped);
+    plan.share = std::move(share);
 
     pdf::SheetTexts texts;
     texts.project_name = options.project_name;
@@ -224,8 +258,7 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
                     g.minx = win.west, g.miny = win.south, g.scale = per_metre, g.height = height;
                     pdf::Page page(cr, g);
                     // What lies more than a centimetre off the window is not drawn.
-                    page.cull_to(map_x - 10 * kMm, map_top - 10 * kMm, map_x + map_w + 10 * kMm,
-                                 map_top + map_h + 10 * kMm);
+                    cull_near(page, writers.window, 10 * kMm);
                     cairo_save(cr);
                     cairo_rectangle(cr, map_x, map_top, map_w, map_h);
                     cairo_clip(cr);

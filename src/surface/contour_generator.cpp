@@ -183,6 +183,7 @@ bool plan_levels(const std::vector<TinTriangle>& triangles, double step, LevelPl
     if (!std::isfinite(extent)) extent = 1.0;
     out.split_tol = std::max(0.001, extent * 1e-5);
     out.end_tol = std::max(0.0005, extent * 1e-6);
+    out.zmin = zmin, out.zmax = zmax, out.emin = emin, out.emax = emax, out.nmin = nmin, out.nmax = nmax;
     return true;
 }
 

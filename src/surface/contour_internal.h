@@ -48,6 +48,8 @@ struct LevelPlan {
     std::vector<double> levels;  // ascending, each rounded to 6 decimals
     double eps = 0.0;            // the dead band
     double split_tol = 0.0, end_tol = 0.0;
+    // The bounds of the corners of the usable triangles they come from.
+    double zmin = 0.0, zmax = 0.0, emin = 0.0, emax = 0.0, nmin = 0.0, nmax = 0.0;
 };
 // False when no triangle takes part or the step is not usable.
 bool plan_levels(const std::vector<TinTriangle>& triangles, double step, LevelPlan& out);

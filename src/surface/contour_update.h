@@ -1,7 +1,8 @@
 #pragma once
 // Contours kept up to date by local TIN edits. A full regeneration remembers,
 // with the scene, which triangles touch each level; when a few triangles are
-// replaced afterwards (an edge flip and its undo), only the levels through
+// replaced, taken out or put back afterwards (an edge flip, a TIN deletion
+// and their undo), only the levels through
 // them are generated again, and the list equals what a full regeneration of
 // the new TIN gives, record for record, in the same order.
 //
@@ -49,6 +50,21 @@ void regenerate_elevation_contours(Scene& scene, const ContourSettings& settings
 bool update_contours_after_replacement(Scene& scene, const ContourSettings& settings,
                                        const std::vector<std::size_t>& positions,
                                        const std::vector<TinTriangle>& before);
+
+// The triangles that stood at `removed_at` (ascending, numbered as before)
+// were taken out, `removed` holding them in that order; the others kept
+// their order. Regenerates only the levels through the removed triangles
+// when the remembered levels stand for the list before and the same
+// settings, and the levels and tolerances of the remaining TIN are those of
+// the list before (the height range and the extent stay). False when it
+// declined (nothing changed).
+bool update_contours_after_removal(Scene& scene, const ContourSettings& settings,
+                                   const std::vector<std::size_t>& removed_at, const std::vector<TinTriangle>& removed);
+
+// Triangles were put in at `inserted_at` (ascending, numbered as now) between
+// the others, which kept their order: the same for the levels through them.
+bool update_contours_after_insertion(Scene& scene, const ContourSettings& settings,
+                                     const std::vector<std::size_t>& inserted_at);
 
 // True when scene.elevation_contours is what a full regeneration of the
 // current TIN with these settings gives, as far as the remembered levels

@@ -104,8 +104,9 @@ private:
 
 }  // namespace
 
-std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
-                                                    const Boundary& boundary) {
+namespace {
+
+std::vector<char> inside_marks(const std::vector<TinTriangle>& triangles, const Boundary& boundary) {
     // A triangle equal to a removed one has the same corners, hence the same
     // centroid and the same answer: the test alone decides, position by
     // position, on several threads.
@@ -135,6 +136,23 @@ std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangl
         work();
         for (std::thread& t : pool) t.join();
     }
+    return removed;
+}
+
+}  // namespace
+
+std::vector<std::size_t> triangles_inside_boundary(const std::vector<TinTriangle>& triangles,
+                                                   const Boundary& boundary) {
+    const std::vector<char> removed = inside_marks(triangles, boundary);
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < removed.size(); ++i)
+        if (removed[i]) at.push_back(i);
+    return at;
+}
+
+std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
+                                                    const Boundary& boundary) {
+    const std::vector<char> removed = inside_marks(triangles, boundary);
     const std::size_t gone = static_cast<std::size_t>(std::count(removed.begin(), removed.end(), 1));
     if (gone == 0) return triangles;
     std::vector<TinTriangle> kept;

@@ -25,11 +25,13 @@ bool edit_settings(const ProjectState& project, ContourSettings& out) {
 
 // Contours after a change of the TIN. With settings that are not numbers, an
 // undo puts back the contours in `restore` when it has them. A replacement of
-// a few triangles regenerates only the levels through them; anything else
+// a few triangles, a removal (the triangles taken out in `removed`) and an
+// insertion regenerate only the levels through them; anything else
 // regenerates in full, through `long_work` when given (the regeneration only
 // reads the scene; the result is put in afterwards).
 void regenerate_after_edit(Scene& scene, const ProjectState& project, const TinChange& change,
-                           const std::optional<std::vector<ElevationContour>>* restore, const LongWork& long_work) {
+                           const std::optional<std::vector<ElevationContour>>* restore, const LongWork& long_work,
+                           const std::vector<TinTriangle>* removed = nullptr) {
     try {
         ContourSettings settings;
         if (!edit_settings(project, settings) && restore && *restore) {
@@ -42,6 +44,11 @@ void regenerate_after_edit(Scene& scene, const ProjectState& project, const TinC
         }
         if (change.kind == TinChange::Kind::Replaced &&
             update_contours_after_replacement(scene, settings, change.positions, change.before))
+            return;
+        if (change.kind == TinChange::Kind::Removed && removed &&
+            update_contours_after_removal(scene, settings, change.positions, *removed))
+            return;
+        if (change.kind == TinChange::Kind::Inserted && update_contours_after_insertion(scene, settings, change.positions))
             return;
         PreparedContours prepared;
         auto job = [&] { prepared = prepare_contours(scene, settings); };
@@ -163,6 +170,20 @@ DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState&
     : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)),
       new_triangles_(std::move(new_triangles_after_delete)) {}
 
+DeleteTINInContourCommand::DeleteTINInContourCommand(Scene& scene, ProjectState& project, Removal removal,
+                                                     std::function<void()> repaint)
+    : SceneCommand("Удалить TIN в контуре", scene, &project, std::move(repaint)) {
+    const auto& tris = scene_.tin_triangles;
+    std::vector<std::size_t>& at = removal.removed_at;
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    while (!at.empty() && at.back() >= tris.size()) at.pop_back();
+    diffed_ = true;
+    removed_at_ = std::move(at);
+    removed_.reserve(removed_at_.size());
+    for (std::size_t i : removed_at_) removed_.push_back(tris[i]);
+}
+
 void DeleteTINInContourCommand::execute() {
     auto& tris = scene_.tin_triangles;
     old_contours_ = contours_to_restore(scene_, *project_);
@@ -206,7 +227,7 @@ void DeleteTINInContourCommand::execute() {
         tris = new_triangles_;
     }
     notify(listener_, change);
-    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_);
+    regenerate_after_edit(scene_, *project_, change, nullptr, long_work_, &removed_);
     project_->project_dirty = true;
     repaint();
 }

@@ -8,11 +8,14 @@
 //       repaint));
 //   auto kept = korvel::triangles_outside_boundary(scene.tin_triangles, boundary);
 //   history.execute_command(std::make_unique<korvel::DeleteTINInContourCommand>(scene, project, kept, repaint));
+//   // or, without a copy of the list:
+//   korvel::DeleteTINInContourCommand::Removal removal{korvel::triangles_inside_boundary(scene.tin_triangles, boundary)};
 //
 // Both keep only what they changed: the flip its two triangles, the deletion
 // the removed triangles with their positions. After a flip, its undo and its
 // redo, only the contour levels through the two triangles are generated again
-// (surface/contour_update.h). A listener set with set_tin_listener hears of
+// (surface/contour_update.h); after a deletion, its undo and redo, those
+// through the triangles taken out or put back. A listener set with set_tin_listener hears of
 // every change of the triangle list; set_long_work lets a full contour
 // regeneration run where the caller wants it (off the GUI thread).
 #include <cstddef>
@@ -59,11 +62,18 @@ private:
 };
 
 // Installs a new triangle list (the TIN outside one boundary); undo puts
-// the previous list back. Both regenerate the contours.
+// the previous list back. Both regenerate the contours (the levels through
+// the triangles taken out or put back when the rest allows).
 class DeleteTINInContourCommand : public SceneCommand {
 public:
     DeleteTINInContourCommand(Scene& scene, ProjectState& project, std::vector<TinTriangle> new_triangles_after_delete,
                               std::function<void()> repaint = {});
+    // The same for the current list without the triangles at `removed_at`
+    // (triangles_inside_boundary), without a copy of the list.
+    struct Removal {
+        std::vector<std::size_t> removed_at;
+    };
+    DeleteTINInContourCommand(Scene& scene, ProjectState& project, Removal removal, std::function<void()> repaint = {});
     void execute() override;
     void undo() override;
 
@@ -98,6 +108,10 @@ bool point_in_ring(double north, double east, const Boundary& polygon);
 // in their order; every triangle equal to a removed one goes too.
 std::vector<TinTriangle> triangles_outside_boundary(const std::vector<TinTriangle>& triangles,
                                                     const Boundary& boundary);
+
+// The positions (ascending) of the triangles whose centroid lies inside
+// `boundary`: those triangles_outside_boundary leaves out.
+std::vector<std::size_t> triangles_inside_boundary(const std::vector<TinTriangle>& triangles, const Boundary& boundary);
 
 // The first boundary that contains the world position, if any.
 std::optional<std::size_t> boundary_containing(const std::vector<Boundary>& boundaries, double north, double east);

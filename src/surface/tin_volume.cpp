@@ -51,18 +51,15 @@ struct Sums {
     }
 };
 
-bool finite_corner(const PointRef& p) {
-    return p && std::isfinite(p->east) && std::isfinite(p->north) && std::isfinite(p->height);
-}
+// The corners of one triangle, copied out of their points.
+struct Corners {
+    double e[3], n[3], z[3];
+};
 
 // Adds one triangle's parts. `d` are the corner heights above the level.
-void add_triangle(const TinTriangle& t, double level, Sums& s) {
-    const Point& p0 = *t.a;
-    const Point& p1 = *t.b;
-    const Point& p2 = *t.c;
-    const double area =
-        0.5 * std::fabs((p1.east - p0.east) * (p2.north - p0.north) - (p2.east - p0.east) * (p1.north - p0.north));
-    const double d[3] = {p0.height - level, p1.height - level, p2.height - level};
+void add_triangle(const Corners& c, double level, Sums& s) {
+    const double area = 0.5 * std::fabs((c.e[1] - c.e[0]) * (c.n[2] - c.n[0]) - (c.e[2] - c.e[0]) * (c.n[1] - c.n[0]));
+    const double d[3] = {c.z[0] - level, c.z[1] - level, c.z[2] - level};
     int above = 0, below = 0;
     for (double v : d) {
         above += v > 0.0;
@@ -114,26 +111,141 @@ void add_triangle(const TinTriangle& t, double level, Sums& s) {
     }
 }
 
-void add_range(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to, double level,
-               const RingInsideTester* region, Sums& s) {
-    for (std::size_t i = from; i < to; ++i) {
-        const TinTriangle& t = triangles[i];
-        if (!finite_corner(t.a) || !finite_corner(t.b) || !finite_corner(t.c)) continue;
-        if (region) {
-            const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
-            const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
-            if (!region->contains(e, n)) continue;
-        }
-        add_triangle(t, level, s);
+// The inside test of a region, answered at once for the many centroids that
+// lie in a cell of a grid over the ring where no edge comes near: such a
+// cell is wholly inside or wholly outside, and its centre decides it. Cells
+// that an edge reaches (with a pad beyond the test's margin and rounding)
+// ask the ring itself, so every answer is the ring's own.
+class RegionTest {
+public:
+    explicit RegionTest(const Boundary& ring) : tester_(ring) { prepare(ring); }
+
+    bool contains(double x, double y) const {
+        if (cells_.empty() || !(x >= min_x_ && x <= max_x_ && y >= min_y_ && y <= max_y_))
+            return tester_.contains(x, y);
+        const std::size_t i = cell_index(x, min_x_, width_);
+        const std::size_t j = cell_index(y, min_y_, height_);
+        const char state = cells_[j * kCells + i];
+        if (state == kIn) return true;
+        if (state == kOut) return false;
+        return tester_.contains(x, y);
     }
+
+private:
+    static constexpr std::size_t kCells = 256;
+    static constexpr char kNear = 0, kIn = 1, kOut = 2;
+
+    static std::size_t cell_index(double v, double min, double size) {
+        const double c = std::floor((v - min) / size);
+        return c <= 0 ? 0 : std::min<std::size_t>(kCells - 1, static_cast<std::size_t>(c));
+    }
+
+    void prepare(const Boundary& ring) {
+        if (ring.size() < 3) return;
+        std::vector<EastNorth> at;
+        at.reserve(ring.size());
+        for (const PointRef& p : ring) {
+            if (!p || !std::isfinite(p->east) || !std::isfinite(p->north)) return;  // the ring alone decides
+            at.push_back({p->east, p->north});
+        }
+        min_x_ = max_x_ = at[0].east;
+        min_y_ = max_y_ = at[0].north;
+        for (const EastNorth& p : at) {
+            min_x_ = std::min(min_x_, p.east), max_x_ = std::max(max_x_, p.east);
+            min_y_ = std::min(min_y_, p.north), max_y_ = std::max(max_y_, p.north);
+        }
+        width_ = (max_x_ - min_x_) / kCells;
+        height_ = (max_y_ - min_y_) / kCells;
+        if (!(width_ > 0) || !(height_ > 0)) return;
+        const double scale = std::max({std::fabs(min_x_), std::fabs(max_x_), std::fabs(min_y_), std::fabs(max_y_), 1.0});
+        const double pad = 4 * kContourInsideMargin + 1e-9 * scale + 1e-6 * std::max(width_, height_);
+        std::vector<char> cells(kCells * kCells, kIn);  // kIn: not yet reached by an edge
+        for (std::size_t k = 0; k < at.size(); ++k) {
+            const EastNorth& a = at[k];
+            const EastNorth& b = at[(k + 1) % at.size()];
+            // Column by column, the rows the edge passes within `pad` of.
+            const double x_lo = std::min(a.east, b.east) - pad, x_hi = std::max(a.east, b.east) + pad;
+            const std::size_t c0 = cell_index(x_lo, min_x_, width_), c1 = cell_index(x_hi, min_x_, width_);
+            for (std::size_t c = c0; c <= c1; ++c) {
+                const double left = std::max(x_lo, min_x_ + static_cast<double>(c) * width_ - pad);
+                const double right = std::min(x_hi, min_x_ + static_cast<double>(c + 1) * width_ + pad);
+                double y_lo, y_hi;
+                if (a.east == b.east) {
+                    y_lo = std::min(a.north, b.north), y_hi = std::max(a.north, b.north);
+                } else {
+                    auto y_at = [&](double x) {
+                        const double t = std::clamp((x - a.east) / (b.east - a.east), 0.0, 1.0);
+                        return a.north + t * (b.north - a.north);
+                    };
+                    y_lo = std::min(y_at(left), y_at(right)), y_hi = std::max(y_at(left), y_at(right));
+                }
+                const std::size_t r0 = cell_index(y_lo - pad, min_y_, height_), r1 = cell_index(y_hi + pad, min_y_, height_);
+                for (std::size_t r = r0; r <= r1; ++r) cells[r * kCells + c] = kNear;
+            }
+        }
+        for (std::size_t r = 0; r < kCells; ++r)
+            for (std::size_t c = 0; c < kCells; ++c) {
+                char& cell = cells[r * kCells + c];
+                if (cell == kNear) continue;
+                const double x = min_x_ + (static_cast<double>(c) + 0.5) * width_;
+                const double y = min_y_ + (static_cast<double>(r) + 0.5) * height_;
+                cell = tester_.contains(x, y) ? kIn : kOut;
+            }
+        cells_ = std::move(cells);
+    }
+
+    RingInsideTester tester_;
+    std::vector<char> cells_;
+    double min_x_ = 0, max_x_ = 0, min_y_ = 0, max_y_ = 0, width_ = 0, height_ = 0;
+};
+
+void add_range(const std::vector<TinTriangle>& triangles, std::size_t from, std::size_t to, double level,
+               const RegionTest* region, Sums& out) {
+    Sums s;  // on this thread's own stack: the threads' results share cache lines
+    // The corners are scattered over memory, and the work per triangle is
+    // too long for the processor to run far ahead on its own: a block's
+    // corners are first copied out in a short loop that keeps many reads
+    // in flight, then the block is worked on from the copies.
+    constexpr std::size_t kBlock = 64;
+    Corners block[kBlock];
+    bool usable[kBlock];
+    for (std::size_t first = from; first < to; first += kBlock) {
+        const std::size_t count = std::min(kBlock, to - first);
+        for (std::size_t k = 0; k < count; ++k) {
+            const TinTriangle& t = triangles[first + k];
+            usable[k] = t.a && t.b && t.c;
+            if (!usable[k]) continue;
+            const Point* p[3] = {t.a.get(), t.b.get(), t.c.get()};
+            for (int j = 0; j < 3; ++j) {
+                block[k].e[j] = p[j]->east;
+                block[k].n[j] = p[j]->north;
+                block[k].z[j] = p[j]->height;
+            }
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!usable[k]) continue;
+            const Corners& c = block[k];
+            bool finite = true;
+            for (int j = 0; j < 3; ++j)
+                finite = finite && std::isfinite(c.e[j]) && std::isfinite(c.n[j]) && std::isfinite(c.z[j]);
+            if (!finite) continue;
+            if (region) {
+                const double e = (c.e[0] + c.e[1] + c.e[2]) / 3.0;
+                const double n = (c.n[0] + c.n[1] + c.n[2]) / 3.0;
+                if (!region->contains(e, n)) continue;
+            }
+            add_triangle(c, level, s);
+        }
+    }
+    out = s;
 }
 
 }  // namespace
 
 VolumeFigures tin_volume(const std::vector<TinTriangle>& triangles, double level, const Boundary* region) {
-    std::optional<RingInsideTester> tester;
+    std::optional<RegionTest> tester;
     if (region) tester.emplace(*region);
-    const RingInsideTester* inside = tester ? &*tester : nullptr;
+    const RegionTest* inside = tester ? &*tester : nullptr;
 
     constexpr std::size_t kPerThread = 1 << 16;
     const std::size_t n = triangles.size();

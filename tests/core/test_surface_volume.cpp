@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "surface/surface_geometry.h"
 #include "surface/volume_plan.h"
 
 namespace {
@@ -140,6 +141,45 @@ TEST(TinVolume, RegionTakesOnlyTheTrianglesOfItsBoundary) {
 }
 
 // A jittered grid TIN of `side`² cells with random heights.
+std::vector<TinTriangle> random_tin(int side, unsigned seed);
+
+TEST(TinVolume, RegionTakesExactlyTheTrianglesWhoseCentroidTheRingHolds) {
+    // A concave star over part of a large TIN, with corners on grid nodes
+    // and between them, so that centroids fall on, near and far from its edges.
+    std::vector<TinTriangle> tin = random_tin(400, 3);
+    korvel::Boundary star;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> radius(60, 190);
+    for (int k = 0; k < 37; ++k) {
+        const double angle = 2 * M_PI * k / 37;
+        const double r = k % 2 ? radius(rng) : 195;
+        const double e = 5e5 + 200 + std::round(r * std::cos(angle) * (k % 3 ? 1 : 4)) / (k % 3 ? 1 : 4);
+        star.push_back(at(e, 6e6 + 200 + r * std::sin(angle), 0));
+    }
+    // Some centroids exactly on a ring edge: a triangle whose centroid is a corner's midpoint.
+    const PointRef& c0 = star[0];
+    const PointRef& c1 = star[1];
+    const double me = (c0->east + c1->east) / 2, mn = (c0->north + c1->north) / 2;
+    tin.push_back({at(me - 1, mn - 1, 150), at(me + 2, mn - 1, 151), at(me - 1, mn + 2, 149)});
+
+    std::vector<TinTriangle> held;
+    for (const TinTriangle& t : tin) {
+        const double e = (t.a->east + t.b->east + t.c->east) / 3.0;
+        const double n = (t.a->north + t.b->north + t.c->north) / 3.0;
+        if (korvel::point_in_contour(e, n, star)) held.push_back(t);
+    }
+    ASSERT_GT(held.size(), 1000u);
+    ASSERT_LT(held.size(), tin.size() / 2);
+    for (double level : {140.0, 150.0, 160.0}) {
+        const VolumeFigures in_region = korvel::tin_volume(tin, level, &star);
+        const VolumeFigures of_held = korvel::tin_volume(held, level);
+        EXPECT_EQ(in_region.triangles, held.size());
+        EXPECT_EQ(in_region.cut, of_held.cut);
+        EXPECT_EQ(in_region.fill, of_held.fill);
+        EXPECT_EQ(in_region.area, of_held.area);
+    }
+}
+
 std::vector<TinTriangle> random_tin(int side, unsigned seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> jitter(-0.3, 0.3), height(140, 160);

@@ -221,10 +221,10 @@ void DrawingWidget::delete_tin_surface_at_coordinates(double north, double east)
         return;
     }
     const korvel::Boundary& ring = w->scene.completed_contours[*target];
-    auto kept =
+    korvel::DeleteTINInContourCommand::Removal removal{
         run_with_progress(w, in_language(*this, korvel::Text3{"Удаление TIN", "Deleting the TIN", "正在刪除 TIN"}),
-                          [&] { return korvel::triangles_outside_boundary(w->scene.tin_triangles, ring); });
-    auto command = std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(kept),
+                          [&] { return korvel::triangles_inside_boundary(w->scene.tin_triangles, ring); })};
+    auto command = std::make_unique<korvel::DeleteTINInContourCommand>(w->scene, w->project, std::move(removal),
                                                                        [this] { refresh_view(); });
     command->set_tin_listener([this](const korvel::TinChange& c) { follow_tin_change(c); });
     command->set_long_work(contour_work(*this, w));
