@@ -21,13 +21,7 @@ int run_plan(const Request& r, std::ostream& out, std::ostream& err) {
     if (!load_batch_project(r.input, p, r.lang, err)) return 1;
     progress.set_large(progress_is_large(p.scene()));
 
-    ExportOptions options;
-    options.survey_scale = p.project().survey_scale;
-    options.contour_height = p.project().contour_height;
-    options.thick_contour_step = p.project().thick_contour_step;
-    options.project_name = p.project().project_name;
-    options.view = p.doc.view;
-    options.language = r.lang;
+    const ExportOptions options = export_options_of(p.project(), p.doc.view, r.lang);
 
     PlanSheetOptions sheets;
     if (r.paper) sheets.paper = *paper_by_name(*r.paper);  // checked with the arguments

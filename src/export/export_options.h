@@ -16,6 +16,7 @@
 
 #include "model/language.h"
 #include "model/project_file_format.h"
+#include "model/scene.h"
 
 namespace korvel {
 
@@ -23,7 +24,7 @@ struct ContourLabels;
 
 struct ExportOptions {
     std::string survey_scale = "1000";
-    std::string contour_height = "0.5";     // the interval gives the contour labels' decimals
+    std::string contour_height = "0.5";  // the interval gives the contour labels' decimals
     std::string thick_contour_step = "5";
     // The contour labels placed for this scene and these texts, when the
     // caller has them at hand; else the writer places them itself.
@@ -33,5 +34,18 @@ struct ExportOptions {
     bool show_grid = true;  // the grid toggle (not stored in the project)
     Language language = Language::Russian;
 };
+
+// The options of a project: its texts, its View toggles and the language of
+// the messages.
+inline ExportOptions export_options_of(const ProjectState& project, const ViewSettings& view, Language language) {
+    ExportOptions o;
+    o.survey_scale = project.survey_scale;
+    o.contour_height = project.contour_height;
+    o.thick_contour_step = project.thick_contour_step;
+    o.project_name = project.project_name;
+    o.view = view;
+    o.language = language;
+    return o;
+}
 
 }  // namespace korvel

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "export/export_support.h"
+#include "export/pdf_document.h"
 #include "export/pdf_labels.h"
 #include "export/pdf_page.h"
 #include "model/file_errors.h"
@@ -211,8 +212,6 @@ void points_layer(Page& page, const Scene& s, const ViewSettings& view, const Po
 
 namespace {
 
-
-
 void grid_layer(pdf::Page& page, const Scene& s, const ExportOptions& o) {
     if (!o.show_grid || s.grid_nodes.empty()) return;
     const double half = 6.0 * survey_scale_number(o.survey_scale) / 1000.0 / 2.0;
@@ -367,20 +366,6 @@ ExportedParts drawn_parts(const ViewSettings& v, bool grid) {
     return p;
 }
 
-struct StreamTarget {
-    std::FILE* file;
-    int error = 0;
-};
-
-cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    if (std::fwrite(data, 1, length, target->file) != length) {
-        target->error = errno ? errno : EIO;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
-
 }  // namespace
 
 std::string write_pdf(const Scene& scene, const ExportOptions& options, const std::filesystem::path& path) {
@@ -393,20 +378,7 @@ std::string write_pdf(const Scene& scene, const ExportOptions& options, const st
             .in(options.language);
 
     return replace_file(path, [&](std::FILE* f) {
-        StreamTarget target{f};
-        cairo_surface_t* surface =
-            cairo_pdf_surface_create_for_stream(write_chunk, &target, PdfPageMap::kWidth, PdfPageMap::kHeight);
-        cairo_t* cr = cairo_create(surface);
-        auto release = [&] {
-            cairo_destroy(cr);
-            cairo_surface_destroy(surface);
-        };
-        try {
-            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-                throw std::runtime_error(std::string("the PDF writer is not available: ") +
-                                         cairo_status_to_string(cairo_surface_status(surface)));
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Korvel Export");
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Korvel");
+        pdf::write_pdf_document(f, path, PdfPageMap::kWidth, PdfPageMap::kHeight, "Korvel Export", [&](cairo_t* cr) {
             cairo_set_line_width(cr, 0.5);
             cairo_set_source_rgb(cr, 0, 0, 0);
             pdf::Page page(cr, map);
@@ -423,17 +395,7 @@ std::string write_pdf(const Scene& scene, const ExportOptions& options, const st
                 pdf::area_symbols(page, scene, symbol_scale_factor(options.survey_scale));
             }
             cairo_show_page(cr);
-            cairo_surface_finish(surface);
-            cairo_status_t status = cairo_status(cr);
-            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-            if (target.error) throw_write_error(target.error);
-            if (status != CAIRO_STATUS_SUCCESS)
-                throw std::runtime_error(path.string() + ": " + cairo_status_to_string(status));
-        } catch (...) {
-            release();
-            throw;
-        }
-        release();
+        });
     });
 }
 

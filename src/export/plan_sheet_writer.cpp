@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "export/export_support.h"
+#include "export/pdf_document.h"
 #include "export/pdf_labels.h"
 #include "export/pdf_page.h"
 #include "export/plan_sheet_furniture.h"
@@ -31,20 +32,6 @@ namespace {
 constexpr double kMm = pdf::kPointsPerMm;
 constexpr double kCapHeight = 0.72;  // of the Latin face, in ems
 constexpr pdf::Rgb kContourBrown{0.59, 0.29, 0.0};
-
-struct StreamTarget {
-    std::FILE* file;
-    int error = 0;
-};
-
-cairo_status_t write_chunk(void* closure, const unsigned char* data, unsigned int length) {
-    auto* target = static_cast<StreamTarget*>(closure);
-    if (std::fwrite(data, 1, length, target->file) != length) {
-        target->error = errno ? errno : EIO;
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-    return CAIRO_STATUS_SUCCESS;
-}
 
 std::string today(Language lang) {
     std::time_t now = std::time(nullptr);
@@ -84,7 +71,11 @@ void contours(pdf::Page& page, const std::vector<sheets::Run>& runs) {
             if (r.thick != thick) continue;
             part.assign(r.line->begin() + r.first, r.line->begin() + r.last + 1);
             page.polyline(
-                part, [](const EastNorth& v) { return std::pair{v.east, v.north}; }, false);
+                part,
+                [](const EastNorth& v) {
+                    return std::pair{v.east, v.north};
+                },
+                false);
         }
         page.stroke();
     }
@@ -137,7 +128,11 @@ void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& 
         page.colour({0.5, 0.5, 0.5});
         for (std::size_t i = 0; i < plan.share.tin_paths[sheet].size(); ++i) {
             page.polyline(
-                plan.share.tin_paths[sheet][i], [](const Point* p) { return std::pair{p->east, p->north}; }, false);
+                plan.share.tin_paths[sheet][i],
+                [](const Point* p) {
+                    return std::pair{p->east, p->north};
+                },
+                false);
             if (i % 512 == 511) page.stroke();  // keeps cairo's path small
         }
         page.stroke();
@@ -156,8 +151,8 @@ void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& 
     // the name h above the point, the height h and the description 3h below.
     if (view.show_points) {
         const double h = plan.labels.text_height * page.map().scale;
-        pdf::draw_points(page, plan.share.points[sheet], view, {h / kCapHeight, h, -h, h, h, h, 3 * h, 0.5 * kMm, true, writers.window},
-                          &writers.point_text);
+        pdf::draw_points(page, plan.share.points[sheet], view,
+                         {h / kCapHeight, h, -h, h, h, h, 3 * h, 0.5 * kMm, true, writers.window}, &writers.point_text);
     }
     if (view.show_symbols) {
         pdf::linear_symbols(page, s);
@@ -197,9 +192,8 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
         placing = std::async(std::launch::async,
                              [&] { return place_contour_labels(scene, contour_label_settings(options)); });
     sheets::SheetShare share;
-    std::future<void> tin = std::async(std::launch::async, [&] {
-        sheets::share_tin(share, scene, options.view, *layout, cores > 2 ? cores - 2 : 1);
-    });
+    std::future<void> tin = std::async(
+        std::launch::async, [&] { sheets::share_tin(share, scene, options.view, *layout, cores > 2 ? cores - 2 : 1); });
     std::vector<std::vector<Polyline>> smoothed;
     smoothed.reserve(scene.elevation_contours.size());
     for (const ElevationContour& c : scene.elevation_contours) {
@@ -230,19 +224,7 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
     const double width = layout->page_width * kMm, height = layout->page_height * kMm;
     const double per_metre = 1000.0 / layout->scale * kMm;  // points on the paper per metre on the ground
     return replace_file(path, [&](std::FILE* f) {
-        StreamTarget target{f};
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_chunk, &target, width, height);
-        cairo_t* cr = cairo_create(surface);
-        auto release = [&] {
-            cairo_destroy(cr);
-            cairo_surface_destroy(surface);
-        };
-        try {
-            if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-                throw std::runtime_error(std::string("the PDF writer is not available: ") +
-                                         cairo_status_to_string(cairo_surface_status(surface)));
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, options.project_name.c_str());
-            cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Korvel");
+        pdf::write_pdf_document(f, path, width, height, options.project_name, [&](cairo_t* cr) {
             {
                 pdf::Fonts fonts(cr);
                 pdf::LabelWriter contour_text(cr, plan.labels.text_height * per_metre / kCapHeight);
@@ -270,17 +252,7 @@ std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, 
                     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) break;
                 }
             }
-            cairo_surface_finish(surface);
-            cairo_status_t status = cairo_status(cr);
-            if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
-            if (target.error) throw std::runtime_error(path.string() + ": " + std::strerror(target.error));
-            if (status != CAIRO_STATUS_SUCCESS)
-                throw std::runtime_error(path.string() + ": " + cairo_status_to_string(status));
-        } catch (...) {
-            release();
-            throw;
-        }
-        release();
+        });
     });
 }
 

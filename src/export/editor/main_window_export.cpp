@@ -12,8 +12,8 @@
 #include "export/geojson_writer.h"
 #include "export/obj_writer.h"
 #include "export/pdf_writer.h"
-#include "model/file_errors.h"
 #include "model/editor/view_toggles.h"
+#include "model/file_errors.h"
 
 namespace {
 
@@ -21,14 +21,8 @@ std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 korvel::ExportOptions export_options(const MainWindow& w) {
-    korvel::ExportOptions o;
-    o.survey_scale = w.project.survey_scale;
-    o.contour_height = w.project.contour_height;
-    o.thick_contour_step = w.project.thick_contour_step;
-    o.project_name = w.project.project_name;
-    o.view = current_view_toggles(w);
+    korvel::ExportOptions o = korvel::export_options_of(w.project, current_view_toggles(w), w.current_language());
     o.show_grid = !w.action_grid || w.action_grid->isChecked();
-    o.language = w.current_language();
     korvel::set_message_language(o.language);  // for the reasons a write fails
     // The contour labels the canvas shows, placed once for it and the DXF.
     o.contour_labels = &w.contour_label_cache.get(w.scene, korvel::contour_label_settings(w.project)).labels;

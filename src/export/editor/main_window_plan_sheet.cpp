@@ -39,13 +39,7 @@ void MainWindow::menu_file_print_plan() {
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
 
-    korvel::ExportOptions o;
-    o.survey_scale = project.survey_scale;
-    o.contour_height = project.contour_height;
-    o.thick_contour_step = project.thick_contour_step;
-    o.project_name = project.project_name;
-    o.view = current_view_toggles(*this);
-    o.language = lang;
+    korvel::ExportOptions o = korvel::export_options_of(project, current_view_toggles(*this), lang);
     // The labels the canvas shows, placed once for both.
     o.contour_labels = &contour_label_cache.get(scene, korvel::contour_label_settings(project)).labels;
     const std::filesystem::path target(utf8(path));
@@ -58,14 +52,16 @@ void MainWindow::menu_file_print_plan() {
     }
     const QString box_title = _tr("Экспорт", "Export", "導出");
     if (error.empty()) {
-        QMessageBox box(QMessageBox::Information, box_title,
-                        _tr("Файл успешно сохранён:\n%1", "File saved successfully:\n%1", "文件已成功保存：\n%1").arg(path),
-                        QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::Information, box_title,
+            _tr("Файл успешно сохранён:\n%1", "File saved successfully:\n%1", "文件已成功保存：\n%1").arg(path),
+            QMessageBox::Ok, this);
         run_message_box(box);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, box_title,
-                    _tr("Не удалось сохранить PDF:\n%1", "Failed to save PDF:\n%1", "無法保存 PDF：\n%1").arg(qs(error)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Critical, box_title,
+        _tr("Не удалось сохранить PDF:\n%1", "Failed to save PDF:\n%1", "無法保存 PDF：\n%1").arg(qs(error)),
+        QMessageBox::Ok, this);
     run_message_box(box);
 }
