@@ -90,18 +90,6 @@ std::string_view trim(std::string_view s) {
     return {b, static_cast<size_t>(e - b)};
 }
 
-// The first `max_chars` characters (code points) of a UTF-8 text.
-std::string_view first_chars(std::string_view s, size_t max_chars) {
-    size_t count = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == max_chars) return s.substr(0, i);
-            ++count;
-        }
-    }
-    return s;
-}
-
 }  // namespace
 
 PointList parse_points_from_text(std::string_view text) { return parse_points_from_text(text, std::cout); }
@@ -165,7 +153,7 @@ PointList parse_points_from_text(std::string_view text, std::ostream& diagnostic
                             << " - could not convert string to float: '" << fields[bad] << "'\n";
             } else {
                 std::string annotation;
-                if (count == 5) annotation = std::string(first_chars(fields[4], kMaxAnnotationChars));
+                if (count == 5) annotation = std::string(utf8_prefix(fields[4], kMaxAnnotationChars));
                 result.push_back(make_point(std::string(fields[0]), *v[0], *v[1], *v[2], std::move(annotation)));
             }
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/point_names.h"  // read_whole_number
 #include "model/scene.h"
 
 namespace korvel {
@@ -35,10 +36,5 @@ std::string generate_unique_point_name(const PointList& points);
 // norths and whose east lies between the two easts (bounds included; the
 // corners may come in any order).
 PointList points_in_world_rect(const PointList& points, double north1, double east1, double north2, double east2);
-
-// The digits of a whole decimal number named by `text` (without sign and
-// leading zeros, "0" for zero) and whether it is negative; false when the
-// text is not a whole number.
-bool read_whole_number(const std::string& text, std::string& digits, bool& negative);
 
 }  // namespace korvel

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/io/text_decoding.h"
 #include "model/point_import.h"
-#include "surface/point_tools.h"
+#include "model/point_names.h"
 
 namespace korvel {
 
@@ -17,18 +18,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' |
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// The first `max_chars` characters (code points) of a UTF-8 text.
-std::string_view first_chars(std::string_view s, size_t max_chars) {
-    size_t count = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == max_chars) return s.substr(0, i);
-            ++count;
-        }
-    }
     return s;
 }
 
@@ -240,20 +229,6 @@ void for_each_row(std::string_view text, int skip_lines, Visit visit) {
     }
 }
 
-std::string digits_plus_one(std::string d) {
-    int i = static_cast<int>(d.size()) - 1;
-    while (i >= 0 && d[i] == '9') d[i--] = '0';
-    if (i < 0)
-        d.insert(d.begin(), '1');
-    else
-        ++d[i];
-    return d;
-}
-
-bool digits_less(const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
 }  // namespace
 
 // ---- Decoding ---------------------------------------------------------------------
@@ -341,7 +316,7 @@ ColumnImportResult read_point_columns(std::string_view text, const ColumnImportO
         if (problem == RowProblem::None) {
             ++result.good_rows;
             point = make_point(std::string(field(0)), value[1], value[2], value[3],
-                               std::string(first_chars(field(4), kMaxAnnotationChars)));
+                               std::string(utf8_prefix(field(4), kMaxAnnotationChars)));
             result.points.push_back(point);
         } else {
             ++result.bad_rows;

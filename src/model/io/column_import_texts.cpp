@@ -3,22 +3,11 @@
 #include <string>
 
 #include "model/io/column_import.h"
+#include "model/io/text_decoding.h"
 
 namespace korvel {
 
 namespace {
-
-// The first `max_chars` characters (code points) of a UTF-8 text.
-std::string_view first_chars(std::string_view s, size_t max_chars) {
-    size_t count = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (count == max_chars) return s.substr(0, i);
-            ++count;
-        }
-    }
-    return s;
-}
 
 std::string replace_all(std::string text, std::string_view key, const std::string& value) {
     for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
@@ -142,7 +131,7 @@ Tr3 row_problem_text(const ColumnRow& row) {
     const std::string column = std::to_string(row.column);
     int k = field_index(row.role);
     std::string shown = k >= 0 ? row.fields[k] : std::string();
-    if (shown.size() > 40) shown = std::string(first_chars(shown, 37)) + "...";
+    if (shown.size() > 40) shown = std::string(utf8_prefix(shown, 37)) + "...";
     Tr3 t;
     switch (row.problem) {
         case RowProblem::MissingColumn:

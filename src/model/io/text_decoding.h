@@ -51,4 +51,16 @@ std::string decode_utf8_lossy(std::string_view bytes);
 // Replaces CR LF and lone CR by LF.
 std::string normalize_line_ends(std::string text);
 
+// The first `max_chars` characters (code points) of a UTF-8 text.
+inline std::string_view utf8_prefix(std::string_view s, std::size_t max_chars) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (count == max_chars) return s.substr(0, i);
+            ++count;
+        }
+    }
+    return s;
+}
+
 }  // namespace korvel
