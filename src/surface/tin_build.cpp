@@ -448,22 +448,26 @@ TinBuildResult build_tin_surface(const PointList& points, const std::vector<Boun
         }
         // The triangle list: each boundary's triples into its own stretch.
         result.triangles.resize(total);
-        std::vector<std::pair<const BoundaryOutcome*, std::size_t>> stretches;
+        struct Stretch {
+            const BoundaryOutcome* outcome;
+            std::size_t start;
+        };
+        std::vector<Stretch> stretches;
         std::vector<std::size_t> area_of(total);  // the boundary each triangle was built in
-        for (std::size_t b = 0; b < outcomes.size(); ++b)
-            if (!outcomes[b].triples.empty()) stretches.emplace_back(&outcomes[b], b);
         {
             std::size_t at = 0;
-            for (auto& [o, start] : stretches) {
-                const std::size_t b = start;
+            for (std::size_t b = 0; b < outcomes.size(); ++b) {
+                const std::size_t n = outcomes[b].triples.size();
+                if (n == 0) continue;
+                stretches.push_back({&outcomes[b], at});
                 std::fill(area_of.begin() + static_cast<std::ptrdiff_t>(at),
-                          area_of.begin() + static_cast<std::ptrdiff_t>(at + o->triples.size()), area_number[b]);
-                start = at, at += o->triples.size();
+                          area_of.begin() + static_cast<std::ptrdiff_t>(at + n), area_number[b]);
+                at += n;
             }
         }
-        for (const auto& [o, start] : stretches) {
-            TinTriangle* out = result.triangles.data() + start;
-            const auto& triples = o->triples;
+        for (const Stretch& stretch : stretches) {
+            TinTriangle* out = result.triangles.data() + stretch.start;
+            const auto& triples = stretch.outcome->triples;
             parallel_chunks(triples.size(), hardware, [&](std::size_t from, std::size_t to) {
                 for (std::size_t k = from; k < to; ++k) {
                     const auto& s = triples[k];
