@@ -123,14 +123,19 @@ void Sink::point(const Style& s, double x, double y, double z) {
     xyz(10, x, y, z);
 }
 
-void Sink::text(const Style& s, double x, double y, double z, double height, std::string_view value) {
-    if (counting()) return void(++next_);
+// What every TEXT begins with: its layer, insertion point, height and value.
+void Sink::text_start(const Style& s, double x, double y, double z, double height, std::string_view value) {
     begin("TEXT", s);
     group(100, "AcDbText");
     xyz(10, x, y, z);
     real(40, height);
     out_->put("1\n");
     put_text_value(out_->buffer(), value, scratch_);
+}
+
+void Sink::text(const Style& s, double x, double y, double z, double height, std::string_view value) {
+    if (counting()) return void(++next_);
+    text_start(s, x, y, z, height, value);
     out_->put("\n7\n");
     out_->put(kLabelStyleName);
     out_->put("\n100\nAcDbText\n");
@@ -139,12 +144,7 @@ void Sink::text(const Style& s, double x, double y, double z, double height, std
 void Sink::text_centred(const Style& s, double x, double y, double z, double height, double rotation,
                         std::string_view value) {
     if (counting()) return void(++next_);
-    begin("TEXT", s);
-    group(100, "AcDbText");
-    xyz(10, x, y, z);
-    real(40, height);
-    out_->put("1\n");
-    put_text_value(out_->buffer(), value, scratch_);
+    text_start(s, x, y, z, height, value);
     out_->put("\n");
     real(50, rotation);
     integer(72, 1);  // centre

@@ -93,6 +93,7 @@ public:
     void hatch(const Style& s, int hatch_style, const std::vector<const std::vector<XY>*>& paths);
 
 private:
+    void text_start(const Style& s, double x, double y, double z, double height, std::string_view value);
     void begin(std::string_view type, const Style& s);
     void group(int code, std::string_view value);
     void real(int code, double v);
