@@ -25,6 +25,28 @@ void TinEdgeIndex::unlink(std::uint32_t listing, std::vector<std::uint32_t>& sur
 // A live listing of the same edge as `listing` (whose triangle is in the
 // list), other than itself: first among `hints`, then in the cells of its
 // box, the long edges and the relinked ones. kNone when the edge is new.
+// Puts `listing` into the cycle of `other`, or into one of its own when
+// there is no other.
+void TinEdgeIndex::link_after(std::uint32_t listing, std::uint32_t other) {
+    if (other == kNone) {
+        next_[listing] = listing;
+    } else {
+        next_[listing] = next_[other];
+        next_[other] = listing;
+    }
+}
+
+// The cycles the linked listings of `touched` stand in, each once, go to
+// the overlay by their first listing.
+void TinEdgeIndex::overlay_cycles_of(const std::vector<std::uint32_t>& touched) {
+    std::vector<std::uint32_t> firsts;
+    for (std::uint32_t l : touched)
+        if (next_[l] != kNone) firsts.push_back(first_of_cycle(l));
+    std::sort(firsts.begin(), firsts.end());
+    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
+    overlay_.insert(overlay_.end(), firsts.begin(), firsts.end());
+}
+
 std::uint32_t TinEdgeIndex::find_listing(const std::vector<TinTriangle>& triangles, std::uint32_t listing,
                                          const std::vector<std::uint32_t>& hints) const {
     const EdgeKey key = key_of(triangles, listing);
@@ -89,21 +111,11 @@ bool TinEdgeIndex::follow_replaced(const std::vector<TinTriangle>& triangles, co
         for (std::uint32_t k = 0; k < 3; ++k) {
             const auto l = static_cast<std::uint32_t>(3 * p + k);
             const std::uint32_t other = find_listing(triangles, l, touched);
-            if (other == kNone) {
-                next_[l] = l;
-            } else {
-                next_[l] = next_[other];
-                next_[other] = l;
-            }
+            link_after(l, other);
             touched.push_back(l);
         }
     }
-    std::vector<std::uint32_t> firsts;
-    for (std::uint32_t l : touched)
-        if (next_[l] != kNone) firsts.push_back(first_of_cycle(l));
-    std::sort(firsts.begin(), firsts.end());
-    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
-    overlay_.insert(overlay_.end(), firsts.begin(), firsts.end());
+    overlay_cycles_of(touched);
     for (std::size_t k = 0; k < change.positions.size(); ++k) {
         const std::size_t p = change.positions[k];
         sum_ += triangle_term(p, triangles[p]) - triangle_term(p, change.before[k]);
@@ -201,20 +213,11 @@ bool TinEdgeIndex::follow_inserted(const std::vector<TinTriangle>& triangles, co
             const auto l = static_cast<std::uint32_t>(3 * p + k);
             auto [it, fresh] = own.try_emplace(key_of(triangles, l), l);
             const std::uint32_t other = fresh ? find_listing(triangles, l, no_hints) : it->second;
-            if (other == kNone) {
-                next_[l] = l;
-            } else {
-                next_[l] = next_[other];
-                next_[other] = l;
-            }
+            link_after(l, other);
             touched.push_back(l);
         }
     }
-    std::vector<std::uint32_t> firsts;
-    for (std::uint32_t l : touched) firsts.push_back(first_of_cycle(l));
-    std::sort(firsts.begin(), firsts.end());
-    firsts.erase(std::unique(firsts.begin(), firsts.end()), firsts.end());
-    overlay_.insert(overlay_.end(), firsts.begin(), firsts.end());
+    overlay_cycles_of(touched);
     sum_ = tin_term_sum(triangles);
     return true;
 }

@@ -81,6 +81,8 @@ private:
                                const std::vector<std::uint32_t>& hints) const;
     void unlink(std::uint32_t listing, std::vector<std::uint32_t>& survivors);
     std::uint32_t first_of_cycle(std::uint32_t listing) const;
+    void link_after(std::uint32_t listing, std::uint32_t other);
+    void overlay_cycles_of(const std::vector<std::uint32_t>& touched);
     bool follow_replaced(const std::vector<TinTriangle>& triangles, const TinChange& change);
     bool follow_removed(const std::vector<TinTriangle>& triangles, const TinChange& change);
     bool follow_inserted(const std::vector<TinTriangle>& triangles, const TinChange& change);
