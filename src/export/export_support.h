@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "model/language.h"
+#include "model/project_file_format.h"
 #include "model/scene.h"
 
 namespace korvel {
@@ -30,6 +31,17 @@ struct ExportedParts {
     bool points = true, boundaries = true, tin = true, contours = true, structural_lines = true, symbols = true,
          grid = true;
 };
+// The parts a page drawing the stored View toggles shows: always the points
+// and the boundaries (they make its extent), the rest by their toggles.
+inline ExportedParts page_parts(const ViewSettings& v, bool grid) {
+    ExportedParts p;
+    p.tin = v.show_tin_surface;
+    p.contours = v.show_contours;
+    p.structural_lines = v.show_structure_lines;
+    p.symbols = v.show_symbols;
+    p.grid = grid;
+    return p;
+}
 // The first record of the exported parts that holds a number which is not
 // finite, as a message in `lang`; empty when there is none. Missing point
 // references are not numbers and are skipped by the writers.

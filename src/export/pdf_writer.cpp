@@ -352,24 +352,8 @@ void area_symbols(Page& page, const Scene& s, double k) {
 
 }  // namespace pdf
 
-namespace {
-
-ExportedParts drawn_parts(const ViewSettings& v, bool grid) {
-    ExportedParts p;
-    p.points = true;      // the extent
-    p.boundaries = true;  // the extent
-    p.tin = v.show_tin_surface;
-    p.contours = v.show_contours;
-    p.structural_lines = v.show_structure_lines;
-    p.symbols = v.show_symbols;
-    p.grid = grid;
-    return p;
-}
-
-}  // namespace
-
 std::string write_pdf(const Scene& scene, const ExportOptions& options, const std::filesystem::path& path) {
-    std::string problem = non_finite_problem(scene, drawn_parts(options.view, options.show_grid), options.language);
+    std::string problem = non_finite_problem(scene, page_parts(options.view, options.show_grid), options.language);
     if (!problem.empty()) return problem;
     const PdfPageMap map = pdf_page_map(scene);
     if (!(map.scale > 0.0) || !std::isfinite(map.scale))

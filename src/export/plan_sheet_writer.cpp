@@ -160,21 +160,12 @@ void draw_plan(pdf::Page& page, const SheetPlan& plan, int sheet, SheetWriters& 
     }
 }
 
-ExportedParts drawn_parts(const ViewSettings& v) {
-    ExportedParts p;
-    p.tin = v.show_tin_surface;
-    p.contours = v.show_contours;
-    p.structural_lines = v.show_structure_lines;
-    p.symbols = v.show_symbols;
-    p.grid = false;
-    return p;
-}
-
 }  // namespace
 
 std::string write_plan_sheets(const Scene& scene, const ExportOptions& options, const PlanSheetOptions& sheets,
                               const std::filesystem::path& path) {
-    std::string problem = non_finite_problem(scene, drawn_parts(options.view), options.language);
+    std::string problem = non_finite_problem(
+        scene, page_parts(options.view, /*grid: the sheets draw their own crosses*/ false), options.language);
     if (!problem.empty()) return problem;
     const std::optional<PlanSheetLayout> layout = plan_sheet_layout(scene, sheets, options.language, &problem);
     if (!layout) return problem;
