@@ -11,6 +11,7 @@
 #include "canvas/line_raster.h"
 #include "canvas/view_transform.h"
 #include "model/scene.h"
+#include "surface/contour_label_cache.h"
 
 class MainWindow;
 class DrawingWidget;
@@ -133,6 +134,10 @@ struct PaintContext {
     // they draw. Set during a partial repaint of it: what they noted.
     PaintRecord* record = nullptr;
     const PaintRecord* recorded = nullptr;
+    // The contour labels of this pass (none when they are not shown), looked
+    // up once by the first layer that asks: the contours and their labels'
+    // layer both need them, and the check behind them is a pass over the scene.
+    mutable std::optional<const korvel::ContourLabelCache::Entry*> contour_labels;
     bool has_points() const { return scene && !scene->points.empty() && transform.has_value(); }
     // Whether something whose screen box (inclusive, pen included) is
     // (x0, y0)-(x1, y1) can change a pixel this pass paints.

@@ -20,13 +20,22 @@ constexpr double kMinTextPixels = 4.0;
 
 }  // namespace
 
-const korvel::ContourLabelCache::Entry* shown_contour_labels(const PaintContext& ctx) {
+namespace {
+
+const korvel::ContourLabelCache::Entry* look_up_contour_labels(const PaintContext& ctx) {
     if (!ctx.window || !ctx.scene || !ctx.has_points()) return nullptr;
     if (!ctx.toggles.contours || !ctx.toggles.contour_labels || ctx.scene->elevation_contours.empty()) return nullptr;
     const korvel::ContourLabelSettings settings = korvel::contour_label_settings(ctx.window->project);
     const double pixels = 1.6 * settings.scale / 1000.0 * ctx.transform->scale();
     if (!(pixels >= kMinTextPixels) || !std::isfinite(pixels)) return nullptr;
     return &ctx.window->contour_label_cache.get(*ctx.scene, settings);
+}
+
+}  // namespace
+
+const korvel::ContourLabelCache::Entry* shown_contour_labels(const PaintContext& ctx) {
+    if (!ctx.contour_labels) ctx.contour_labels = look_up_contour_labels(ctx);
+    return *ctx.contour_labels;
 }
 
 void DrawingWidget::draw_contour_labels(QPainter& painter, const PaintContext& ctx) {
